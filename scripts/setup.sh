@@ -1,0 +1,38 @@
+# Shared set-up of scripts/run and scripts/test: install what is missing, configure, build.
+# Sourced, not run. Expects BUILD_DIR and VANTREL_TESTS (ON or OFF) to be set.
+set -euo pipefail
+
+ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-qpa-plugins libqt6svg6-dev
+    libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    ca-certificates openssl python3
+    xvfb xauth x11-apps imagemagick fonts-noto-cjk
+)
+
+install_missing_packages() {
+    local missing=()
+    for pkg in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVANTREL_BUILD_TESTS="$VANTREL_TESTS" -DVANTREL_BUILD_BENCH="$VANTREL_TESTS"
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+install_missing_packages
+configure_and_build

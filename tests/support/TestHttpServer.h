@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A real HTTP or HTTPS server on 127.0.0.1 (port chosen by the system) for tests, running on its own
+// threads. HTTPS uses a certificate for 127.0.0.1 and localhost, signed by a test certificate
+// authority; call setHttpCaFileForTesting(TestHttpServer::caCertificatePath()) to make the client
+// trust it (verification stays on).
+class TestHttpServer
+{
+public:
+    enum class Scheme { Http, Https };
+
+    struct Request
+    {
+        QString method;
+        QString path;                   // without the query
+        QString rawQuery;               // the query exactly as sent, without "?"
+        QMap<QString, QString> headers; // names as sent
+    };
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QString contentType = QStringLiteral("application/octet-stream");
+    };
+
+    explicit TestHttpServer(Scheme scheme = Scheme::Http);
+    ~TestHttpServer(); // stops the server; hung and endless answers end too
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    int port() const;
+    QString baseUrl() const; // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>", no trailing "/"
+
+    void serveBody(const QString& path, const QByteArray& body, int status = 200);
+    void serveFile(const QString& path, const QString& filePath);
+    void serveRedirect(const QString& path, const QString& location, int status = 302);
+    void serveHung(const QString& path);                                      // never answers
+    void serveSlow(const QString& path, const QByteArray& body, int delayMs); // answers after delayMs
+    void serveEndless(const QString& path);                                   // a body that never ends
+    void serveHandler(const QString& path, std::function<Response(const Request&)> handler);
+
+    QList<Request> requests() const; // every request received so far, in order
+
+    static QString caCertificatePath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
