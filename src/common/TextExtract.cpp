@@ -1,0 +1,208 @@
+#include "TextExtract.h"
+
+#include <QStringView>
+#include <algorithm>
+
+namespace {
+constexpr qsizetype NotFound = -1;
+
+// "#引号" in a marker of TextBetween stands for one double quote.
+constexpr char16_t QuoteAliasText[] = u"#引号";
+constexpr QStringView QuoteAlias(QuoteAliasText);
+
+// A marker as it is searched for. With quote aliases on, every "#引号" in the raw text counts as one
+// '"', so the substitution costs no copy of the marker.
+struct Marker
+{
+    QStringView raw;
+    bool aliases = false;
+    qsizetype length = 0; // in UTF-16 units, after substitution
+
+    Marker(QStringView text, bool quoteAliases) : raw(text)
+    {
+        aliases = quoteAliases && text.contains(QuoteAlias);
+        length = raw.size();
+        if (aliases)
+            length -= (QuoteAlias.size() - 1) * raw.count(QuoteAlias);
+    }
+    bool isEmpty() const { return length == 0; }
+};
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool sameUnit(char16_t a, char16_t b, bool ignoreCase)
+{
+    if (a == b)
+        return true;
+    return ignoreCase && isAsciiLetter(a) && isAsciiLetter(b) && (a | 0x20) == (b | 0x20);
+}
+
+// A unit index is a character boundary unless it holds the low half of a surrogate pair. Stepping
+// over the text from the front one character at a time reaches exactly these indexes.
+bool isBoundary(QStringView text, qsizetype i)
+{
+    if (i <= 0 || i >= text.size())
+        return true;
+    return !(QChar::isLowSurrogate(text[i].unicode()) && QChar::isHighSurrogate(text[i - 1].unicode()));
+}
+
+// Whether the marker occurs at unit index `at`; the caller makes sure it fits in the text.
+bool matchesAt(QStringView text, qsizetype at, const Marker& marker, bool ignoreCase)
+{
+    qsizetype t = at;
+    for (qsizetype m = 0; m < marker.raw.size(); ++t) {
+        char16_t wanted;
+        if (marker.aliases && marker.raw.sliced(m).startsWith(QuoteAlias)) {
+            wanted = u'"';
+            m += QuoteAlias.size();
+        } else {
+            wanted = marker.raw[m].unicode();
+            ++m;
+        }
+        if (!sameUnit(text[t].unicode(), wanted, ignoreCase))
+            return false;
+    }
+    return true;
+}
+
+// Only whole characters match: the occurrence starts and ends on character boundaries.
+bool isWholeOccurrence(QStringView text, qsizetype at, qsizetype length)
+{
+    return isBoundary(text, at) && isBoundary(text, at + length);
+}
+
+// Unit index of the 1-based character position `position` (position 1 is index 0). Positions past the
+// end give text.size() plus the excess, so ranges starting there come out empty.
+qsizetype unitIndexOfPosition(QStringView text, qsizetype position)
+{
+    qsizetype unit = 0;
+    for (qsizetype p = 1; p < position; ++p) {
+        if (unit >= text.size())
+            return text.size() + (position - p);
+        const bool pair = unit + 1 < text.size() && QChar::isHighSurrogate(text[unit].unicode()) &&
+                          QChar::isLowSurrogate(text[unit + 1].unicode());
+        unit += pair ? 2 : 1;
+    }
+    return unit;
+}
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (QChar::isLowSurrogate(text[i].unicode()) && QChar::isHighSurrogate(text[i - 1].unicode()))
+            --count;
+    }
+    return count;
+}
+
+// The first occurrence starting at or after the 1-based character position `from` (0 or 1 is the
+// beginning). An empty marker is found at the start of the range unless the range is empty. Returns
+// its unit index or NotFound.
+qsizetype forwardSearch(QStringView text, const Marker& marker, qsizetype from, bool ignoreCase)
+{
+    const qsizetype begin = from <= 1 ? 0 : unitIndexOfPosition(text, from);
+    if (begin >= text.size())
+        return NotFound;
+    if (marker.isEmpty())
+        return begin;
+    if (!ignoreCase && !marker.aliases) {
+        for (qsizetype at = text.indexOf(marker.raw, begin); at >= 0; at = text.indexOf(marker.raw, at + 1)) {
+            if (isWholeOccurrence(text, at, marker.length))
+                return at;
+        }
+        return NotFound;
+    }
+    for (qsizetype at = begin; at + marker.length <= text.size(); ++at) {
+        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
+            isBoundary(text, at + marker.length))
+            return at;
+    }
+    return NotFound;
+}
+
+// The last occurrence lying wholly within the first `limit` characters. An empty marker is found at
+// the beginning unless the range is empty. Returns its unit index or NotFound.
+qsizetype backwardSearch(QStringView text, const Marker& marker, qsizetype limit, bool ignoreCase)
+{
+    if (limit <= 0 || text.isEmpty())
+        return NotFound;
+    qsizetype end = text.size();
+    if (limit < text.size()) // a text of n units never holds more than n characters
+        end = std::min(unitIndexOfPosition(text, limit + 1), text.size());
+    if (marker.isEmpty())
+        return 0;
+    if (!ignoreCase && !marker.aliases) {
+        for (qsizetype at = end - marker.length; at >= 0; --at) {
+            at = text.lastIndexOf(marker.raw, at);
+            if (at < 0)
+                break;
+            if (isWholeOccurrence(text, at, marker.length))
+                return at;
+        }
+        return NotFound;
+    }
+    for (qsizetype at = end - marker.length; at >= 0; --at) {
+        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
+            isBoundary(text, at + marker.length))
+            return at;
+    }
+    return NotFound;
+}
+} // namespace
+
+QString TextBetween(const QString& text, const QString& left, const QString& right, int start,
+                    bool ignoreCase)
+{
+    const QStringView view(text);
+    const Marker leftMarker(left, true);
+    const qsizetype leftAt = forwardSearch(view, leftMarker, start, ignoreCase);
+    if (leftAt == NotFound)
+        return {};
+    const qsizetype inner = leftAt + leftMarker.length;
+    // The right marker is searched from the unit just behind the left one; that index is a
+    // character boundary, so it can be searched from directly.
+    const Marker rightMarker(right, true);
+    const qsizetype rightAt = forwardSearch(view.sliced(inner), rightMarker, 0, ignoreCase);
+    if (rightAt == NotFound)
+        return {};
+    return text.mid(inner, rightAt);
+}
+
+QString TextLeftOf(const QString& text, const QString& marker, int start, bool ignoreCase)
+{
+    const QStringView view(text);
+    const Marker wanted(marker, false);
+    qsizetype at;
+    if (start >= 0) {
+        at = forwardSearch(view, wanted, start, ignoreCase);
+    } else {
+        // -1 means the whole text; -n for n > 1 leaves out the last n characters.
+        const qsizetype limit = start == -1 ? view.size() : characterCount(view) + start;
+        at = backwardSearch(view, wanted, limit, ignoreCase);
+    }
+    if (at == NotFound)
+        return {};
+    return text.left(at);
+}
+
+QString TextRightOf(const QString& text, const QString& marker, int start, bool ignoreCase)
+{
+    const QStringView view(text);
+    const Marker wanted(marker, false);
+    qsizetype at;
+    if (start >= 0) {
+        // Positive n leaves out the last n characters.
+        const qsizetype limit = start == 0 ? view.size() : characterCount(view) - start;
+        at = backwardSearch(view, wanted, limit, ignoreCase);
+    } else {
+        // -n searches forward from position n; -1 is the beginning.
+        at = forwardSearch(view, wanted, -qsizetype(start), ignoreCase);
+    }
+    if (at == NotFound)
+        return {};
+    return text.mid(at + wanted.length);
+}
