@@ -1,0 +1,39 @@
+// Rewrites a profile file for ever, one key at a time, so that a test can kill it at any moment.
+// Usage: profile_writer_child <path> <key count>
+// Each round writes the next generation into Key0, Key1, ... in order, with a body whose length grows
+// and wraps with the generation (see ProfileWriterState.h). A restarted writer first completes the round
+// that a kill interrupted, so the file always shows one point of a single sequence.
+#include "ProfileFile.h"
+#include "ProfileWriterState.h"
+
+#include <QString>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    ProfileFile file(QString::fromLocal8Bit(argv[1]));
+    const int keys = QString::fromLocal8Bit(argv[2]).toInt();
+    std::puts("started");
+    std::fflush(stdout);
+    const auto generationOfKey = [&file](int index) {
+        return ProfileWriterState::generationOf(
+            file.readValue(ProfileWriterState::Section, ProfileWriterState::key(index)));
+    };
+    qint64 generation = generationOfKey(0);
+    if (generation < 0)
+        return 3;
+    int next = 1;
+    while (next < keys && generationOfKey(next) == generation)
+        ++next;
+    for (;;) {
+        for (; next < keys; ++next) {
+            if (!file.writeValue(ProfileWriterState::Section, ProfileWriterState::key(next),
+                                 ProfileWriterState::valueFor(generation)))
+                return 4;
+        }
+        ++generation;
+        next = 0;
+    }
+}
