@@ -1,0 +1,85 @@
+#include "SettingsStore.h"
+
+#include "AppPaths.h"
+#include "ProfileFile.h"
+
+namespace {
+const QString ConfFileName = QStringLiteral("conf.ini");
+
+const QString DefaultFeedBaseUrl =
+    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/");
+const QString DefaultUpdateUrl =
+    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/update.json");
+const QString DefaultProjectPageUrl = QStringLiteral("https://github.com/vantrel-ctf/vantrel");
+const QString DefaultVideoPageUrl = QStringLiteral("https://space.bilibili.com/");
+const QString DefaultMusicPageUrl = QStringLiteral("https://music.163.com/");
+
+// An address in 软件设置; a missing or blank entry falls back to the built-in one, since an empty
+// address can never be fetched or opened.
+QString configuredUrl(const QString& key, const QString& builtIn)
+{
+    const QString stored = SettingsStore::readText(SettingsStore::Section::软件设置, key, builtIn).trimmed();
+    return stored.isEmpty() ? builtIn : stored;
+}
+} // namespace
+
+QString SettingsStore::confPath()
+{
+    return AppPaths::dataFile(ConfFileName);
+}
+
+QString SettingsStore::readText(const QString& section, const QString& key, const QString& defaultValue)
+{
+    return ProfileFile(confPath()).readValue(section, key, defaultValue);
+}
+
+bool SettingsStore::writeText(const QString& section, const QString& key, const QString& value)
+{
+    return ProfileFile(confPath()).writeValue(section, key, value);
+}
+
+bool SettingsStore::readFlag(const QString& section, const QString& key, bool defaultValue)
+{
+    return readText(section, key, defaultValue ? FlagOn : FlagOff) == FlagOn;
+}
+
+bool SettingsStore::writeFlag(const QString& section, const QString& key, bool value)
+{
+    return writeText(section, key, value ? FlagOn : FlagOff);
+}
+
+void SettingsStore::ensureDataDirectory()
+{
+    // Only a Data directory created right now counts as a first start; an existing one is left
+    // alone even without conf.ini, and the first write of a setting creates the file.
+    if (AppPaths::createDataDirectory())
+        writeText(Section::软件设置, Key::Version, VersionValue);
+}
+
+QString SettingsStore::feedBaseUrl()
+{
+    QString url = configuredUrl(Key::FeedBaseUrl, DefaultFeedBaseUrl);
+    if (!url.endsWith(QLatin1Char('/')))
+        url.append(QLatin1Char('/'));
+    return url;
+}
+
+QString SettingsStore::updateUrl()
+{
+    return configuredUrl(Key::UpdateUrl, DefaultUpdateUrl);
+}
+
+QString SettingsStore::projectPageUrl()
+{
+    return configuredUrl(Key::ProjectPageUrl, DefaultProjectPageUrl);
+}
+
+QString SettingsStore::videoPageUrl()
+{
+    return configuredUrl(Key::VideoPageUrl, DefaultVideoPageUrl);
+}
+
+QString SettingsStore::musicPageUrl()
+{
+    return configuredUrl(Key::MusicPageUrl, DefaultMusicPageUrl);
+}

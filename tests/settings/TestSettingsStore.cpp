@@ -1,0 +1,172 @@
+#include "CodePage.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+using namespace SettingsStore;
+
+QString s(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+TEST(SettingsStore, FirstStartCreatesDataWithVersion)
+{
+    TempProgramDirectory program;
+    ASSERT_FALSE(QFileInfo::exists(program.dataPath()));
+    ensureDataDirectory();
+    EXPECT_EQ(confPath(), program.dataPath(QStringLiteral("conf.ini")));
+    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
+    EXPECT_EQ(modeOf(program.dataPath()), mode_t(0700));
+    EXPECT_EQ(modeOf(confPath()), mode_t(0600));
+
+    // A second start finds Data and writes nothing.
+    const QByteArray before = readAll(confPath());
+    ensureDataDirectory();
+    EXPECT_EQ(readAll(confPath()), before);
+}
+
+TEST(SettingsStore, ExistingDataWithoutConfWritesNothing)
+{
+    TempProgramDirectory program;
+    ASSERT_TRUE(QDir().mkpath(program.dataPath()));
+    ensureDataDirectory();
+    EXPECT_FALSE(QFileInfo::exists(confPath()));
+    EXPECT_EQ(QDir(program.dataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+
+    // Every reader gets its default: 切换动画 on, the other flags off, the endpoint empty.
+    EXPECT_TRUE(readFlag(Section::常规设置, Key::切换动画, true));
+    for (const QString& key : {Key::后台运行, Key::置于顶层, Key::开机启动, Key::自动更新, Key::内存优化})
+        EXPECT_FALSE(readFlag(Section::常规设置, key, false)) << key.toStdString();
+    EXPECT_EQ(readText(Section::微信推送, Key::接口, QString()), QString());
+
+    // The first write creates the file, with mode 0600.
+    EXPECT_TRUE(writeFlag(Section::常规设置, Key::置于顶层, true));
+    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[常规设置]\r\n置于顶层=开\r\n")));
+    EXPECT_EQ(modeOf(confPath()), mode_t(0600));
+}
+
+TEST(SettingsStore, WritesNeedTheDataDirectory)
+{
+    TempProgramDirectory program;
+    EXPECT_FALSE(writeText(Section::微信推送, Key::接口, s("https://push.example/")));
+    EXPECT_FALSE(QFileInfo::exists(confPath()));
+}
+
+TEST(SettingsStore, FlagsReadOnOnlyForTheOnText)
+{
+    struct FlagCase
+    {
+        const char* stored; // nullptr: key missing
+        bool defaultValue;
+        bool expected;
+    };
+    const QList<FlagCase> cases = {
+        {"开", false, true},   {"开", true, true},      {"关", true, false},
+        {"1", false, false},   {"1", true, false},      {"on", true, false},
+        {"", true, false},     {"true", true, false},   {" 开 ", false, true}, // values are trimmed
+        {nullptr, true, true}, {nullptr, false, false},
+    };
+    TempProgramDirectory program;
+    ensureDataDirectory();
+    for (const QString& key : {Key::切换动画, Key::后台运行}) {
+        for (const FlagCase& c : cases) {
+            SCOPED_TRACE(key.toStdString() + " stored=" + (c.stored ? c.stored : "(missing)") +
+                         " default=" + (c.defaultValue ? "on" : "off"));
+            writeAll(confPath(), CodePage::fromUnicode(s("[常规设置]\r\n")));
+            if (c.stored) {
+                ASSERT_TRUE(writeText(Section::常规设置, key, s(c.stored)));
+            }
+            EXPECT_EQ(readFlag(Section::常规设置, key, c.defaultValue), c.expected);
+        }
+    }
+}
+
+TEST(SettingsStore, FlagsAndTextsRoundTrip)
+{
+    TempProgramDirectory program;
+    ensureDataDirectory();
+    EXPECT_TRUE(writeFlag(Section::微信推送, Key::报名通知, true));
+    EXPECT_TRUE(writeFlag(Section::微信推送, Key::比赛通知, false));
+    EXPECT_TRUE(writeText(Section::微信推送, Key::接口, s("https://push.example/send?key=密钥")));
+    EXPECT_TRUE(writeText(Section::时长记录, s("2024-8-5"), s("1小时5分30秒")));
+    EXPECT_TRUE(readFlag(Section::微信推送, Key::报名通知, false));
+    EXPECT_FALSE(readFlag(Section::微信推送, Key::比赛通知, true));
+    EXPECT_EQ(readText(Section::微信推送, Key::接口, {}), s("https://push.example/send?key=密钥"));
+    EXPECT_EQ(readText(Section::时长记录, s("2024-8-5"), s("0小时0分0秒")), s("1小时5分30秒"));
+    EXPECT_EQ(readText(Section::时长记录, s("2024-8-6"), s("0小时0分0秒")), s("0小时0分0秒"));
+    EXPECT_EQ(readAll(confPath()),
+              CodePage::fromUnicode(
+                  s("[软件设置]\r\nVersion=1.1.0\r\n[微信推送]\r\n报名通知=开\r\n比赛通知=关\r\n"
+                    "接口=https://push.example/send?key=密钥\r\n[时长记录]\r\n2024-8-5=1小时5分30秒\r\n")));
+}
+
+TEST(SettingsStore, ConfigurationGettersFallBackToBuiltIns)
+{
+    struct UrlCase
+    {
+        QString key;
+        QString (*getter)();
+        QString builtIn;
+        const char* stored;
+        QString expected;
+    };
+    const QString feeds = s("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/");
+    const QString update = s("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/update.json");
+    const QString project = s("https://github.com/vantrel-ctf/vantrel");
+    const QString video = s("https://space.bilibili.com/");
+    const QString music = s("https://music.163.com/");
+    const QList<UrlCase> cases = {
+        {Key::FeedBaseUrl, feedBaseUrl, feeds, "http://127.0.0.1:8080/feeds/",
+         s("http://127.0.0.1:8080/feeds/")},
+        {Key::FeedBaseUrl, feedBaseUrl, feeds, "http://127.0.0.1:8080/feeds",
+         s("http://127.0.0.1:8080/feeds/")},
+        {Key::FeedBaseUrl, feedBaseUrl, feeds, "", feeds},
+        {Key::UpdateUrl, updateUrl, update, "http://127.0.0.1:1/u.json", s("http://127.0.0.1:1/u.json")},
+        {Key::ProjectPageUrl, projectPageUrl, project, "https://example.org/p", s("https://example.org/p")},
+        {Key::VideoPageUrl, videoPageUrl, video, "https://example.org/v", s("https://example.org/v")},
+        {Key::MusicPageUrl, musicPageUrl, music, "https://example.org/m", s("https://example.org/m")},
+    };
+    TempProgramDirectory program;
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.key.toStdString() + " = " + c.stored);
+        // No file at all, then a file without the key: the built-in address.
+        QFile::remove(confPath());
+        QDir(program.dataPath()).removeRecursively();
+        EXPECT_EQ(c.getter(), c.builtIn);
+        ensureDataDirectory();
+        EXPECT_EQ(c.getter(), c.builtIn);
+        ASSERT_TRUE(writeText(Section::软件设置, c.key, s(c.stored)));
+        EXPECT_EQ(c.getter(), c.expected);
+    }
+}
+} // namespace
