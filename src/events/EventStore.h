@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+// One competition the user keeps. Its name is its identity: the section of Data/grss.ini and the base
+// name of its sheet Data/grss/<name>.txt.
+struct PersonalEvent
+{
+    QString name;
+    QString 比赛类型;
+    QString 比赛链接;
+    QString 其他说明;
+    QString 报名开始;
+    QString 报名截止;
+    QString 比赛开始;
+    QString 比赛结束;
+    QString 比赛状态;
+};
+
+// The keys of an event's section in grss.ini.
+namespace EventKeys {
+inline const QString 比赛类型 = QStringLiteral("比赛类型");
+inline const QString 比赛链接 = QStringLiteral("比赛链接");
+inline const QString 其他说明 = QStringLiteral("其他说明");
+inline const QString 报名开始 = QStringLiteral("报名开始");
+inline const QString 报名截止 = QStringLiteral("报名截止");
+inline const QString 比赛开始 = QStringLiteral("比赛开始");
+inline const QString 比赛结束 = QStringLiteral("比赛结束");
+inline const QString 比赛状态 = QStringLiteral("比赛状态");
+} // namespace EventKeys
+
+// A time the user left blank is stored as this text; readers treat it like the empty text.
+inline const QString notFilledTime = QStringLiteral("未填写");
+
+// A list of (key, value) pairs, written in the order given.
+using EventFieldList = QList<std::pair<QString, QString>>;
+
+// The user's competitions on disk. Nothing is held in memory: every call reads or writes the files, so
+// several windows and threads always see the same data. No call raises an error; writes return false
+// when they could not be done and leave the store as it was.
+namespace EventStore {
+// Section names of grss.ini in file order; none when the file is missing.
+QStringList listEvents();
+// The stored value, or "" when the file, section or key is missing.
+QString readEventField(const QString& name, const QString& key);
+// Stores the value, creating Data, the file and the section as needed. An empty value is stored as an
+// empty value, not as a deletion.
+bool writeEventField(const QString& name, const QString& key, const QString& value);
+// Writes the pairs one key at a time, in the given order (the copy from the domestic calendar).
+bool writeEventFields(const QString& name, const EventFieldList& fields);
+// Removes the section and deletes the sheet; a missing section or sheet is no error.
+void removeEvent(const QString& name);
+
+// Replaces the whole sheet with the text's code-page-936 bytes (atomically), creating Data/grss when
+// needed. A name that cannot be a file name gets no sheet (returns false).
+bool writeEventSheet(const QString& name, const QString& text);
+// The sheet's text up to its first zero byte, or "" when it is missing or the name cannot be a file name.
+QString readEventSheet(const QString& name);
+
+// False for a name that cannot be a file name: empty after trimming, "." or "..", containing
+// \ / : * ? " < > |, a control character or a line break, or too long for the file system. Such a
+// name never reaches a path outside Data/grss.
+bool isValidEventName(const QString& name);
+
+// The sheet text for an event: the template with its placeholders replaced one after the other, each
+// everywhere in the text built so far, in the order 比赛名称, 比赛链接, 比赛类型, 报名开始, 报名截止,
+// 比赛开始, 比赛结束, 其他说明. A value holding a later placeholder is therefore replaced too.
+QString fillEventSheet(const PersonalEvent& event);
+
+// All eight keys of the section ("" for a missing one).
+PersonalEvent readEvent(const QString& name);
+// Writes the eight keys in the editor's order: 报名开始, 报名截止, 比赛开始, 比赛结束, 比赛状态,
+// 比赛链接, 比赛类型, 其他说明. Writes nothing and returns false when the name is not valid.
+bool saveEvent(const PersonalEvent& event);
+
+QString profilePath();    // Data/grss.ini
+QString sheetDirectory(); // Data/grss
+} // namespace EventStore

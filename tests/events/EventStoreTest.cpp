@@ -1,0 +1,311 @@
+#include "EventStore.h"
+
+#include "AppPaths.h"
+#include "CodePage.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file below a directory, relative to it.
+QStringList filesBelow(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+PersonalEvent sampleEvent()
+{
+    PersonalEvent event;
+    event.name = QStringLiteral("强网杯 2024");
+    event.比赛链接 = QStringLiteral("https://example.org/qwb");
+    event.比赛类型 = QStringLiteral("线上赛");
+    event.报名开始 = QStringLiteral("2024年08月01日18时45分");
+    event.报名截止 = QStringLiteral("2024年08月20日00时00分");
+    event.比赛开始 = QStringLiteral("2024年9月1日9时05分");
+    event.比赛结束 = QString();
+    event.其他说明 = QStringLiteral("组队参赛，3人一队");
+    event.比赛状态 = QStringLiteral("报名进行中");
+    return event;
+}
+
+class EventStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(program.dataPath())); }
+    TempProgramDirectory program;
+};
+} // namespace
+
+TEST_F(EventStoreTest, MissingFilesReadAsNoEvents)
+{
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("强网杯"), EventKeys::报名开始), QString());
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("强网杯")), QString());
+    EXPECT_FALSE(QFile::exists(program.dataPath(QStringLiteral("grss.ini"))));
+}
+
+TEST_F(EventStoreTest, EventsListInOrderOfFirstWriteAndMissingKeysReadEmpty)
+{
+    EventStore::writeEventField(QStringLiteral("乙"), EventKeys::比赛链接, QStringLiteral("https://b"));
+    EventStore::writeEventField(QStringLiteral("甲"), EventKeys::比赛类型, QStringLiteral("线下赛"));
+    EventStore::writeEventField(QStringLiteral("乙"), EventKeys::比赛状态, QString());
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList({QStringLiteral("乙"), QStringLiteral("甲")}));
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("乙"), EventKeys::比赛链接),
+              QStringLiteral("https://b"));
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("乙"), EventKeys::报名开始), QString());
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("甲"), EventKeys::比赛链接), QString());
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("丙"), EventKeys::比赛链接), QString());
+    // An empty value is stored, not dropped.
+    const QString ini = CodePage::toUnicode(readBytes(program.dataPath(QStringLiteral("grss.ini"))));
+    EXPECT_TRUE(ini.contains(QStringLiteral("比赛状态=")));
+}
+
+TEST_F(EventStoreTest, SaveWritesTheEightKeysInEditorOrderAsGbkWithCrLf)
+{
+    const PersonalEvent event = sampleEvent();
+    ASSERT_TRUE(EventStore::saveEvent(event));
+
+    const QByteArray expected = CodePage::fromUnicode(QStringLiteral(
+        "[强网杯 2024]\r\n报名开始=2024年08月01日18时45分\r\n报名截止=2024年08月20日00时00分\r\n"
+        "比赛开始=2024年9月1日9时05分\r\n比赛结束=\r\n比赛状态=报名进行中\r\n"
+        "比赛链接=https://example.org/qwb\r\n比赛类型=线上赛\r\n其他说明=组队参赛，3人一队\r\n"));
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss.ini"))), expected);
+
+    const PersonalEvent back = EventStore::readEvent(event.name);
+    EXPECT_EQ(back.name, event.name);
+    EXPECT_EQ(back.比赛类型, event.比赛类型);
+    EXPECT_EQ(back.比赛链接, event.比赛链接);
+    EXPECT_EQ(back.其他说明, event.其他说明);
+    EXPECT_EQ(back.报名开始, event.报名开始);
+    EXPECT_EQ(back.报名截止, event.报名截止);
+    EXPECT_EQ(back.比赛开始, event.比赛开始);
+    EXPECT_EQ(back.比赛结束, event.比赛结束);
+    EXPECT_EQ(back.比赛状态, event.比赛状态);
+}
+
+TEST_F(EventStoreTest, FieldsAreWrittenInTheGivenOrderAndRewrittenKeysKeepTheirPlace)
+{
+    const QString name = QStringLiteral("网鼎杯");
+    EventStore::writeEventFields(name, {{EventKeys::报名开始, QStringLiteral("1")},
+                                        {EventKeys::比赛链接, QStringLiteral("2")},
+                                        {EventKeys::比赛状态, QStringLiteral("3")}});
+    EventStore::writeEventFields(
+        name, {{EventKeys::比赛链接, QStringLiteral("4")}, {EventKeys::其他说明, QStringLiteral("5")}});
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss.ini"))),
+              CodePage::fromUnicode(
+                  QStringLiteral("[网鼎杯]\r\n报名开始=1\r\n比赛链接=4\r\n比赛状态=3\r\n其他说明=5\r\n")));
+}
+
+TEST_F(EventStoreTest, WritingCreatesAMissingDataDirectory)
+{
+    ASSERT_TRUE(QDir(program.dataPath()).removeRecursively());
+    EXPECT_TRUE(EventStore::writeEventField(QStringLiteral("甲"), EventKeys::比赛类型, QStringLiteral("x")));
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("甲"), EventKeys::比赛类型), QStringLiteral("x"));
+
+    ASSERT_TRUE(QDir(program.dataPath()).removeRecursively());
+    EXPECT_TRUE(EventStore::writeEventSheet(QStringLiteral("甲"), QStringLiteral("text")));
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("甲")), QStringLiteral("text"));
+}
+
+TEST_F(EventStoreTest, RemoveDeletesSectionAndSheetAndToleratesMissingOnes)
+{
+    EventStore::saveEvent(sampleEvent());
+    EventStore::writeEventField(QStringLiteral("无详情"), EventKeys::比赛类型, QStringLiteral("x"));
+    EventStore::writeEventField(QStringLiteral("留下"), EventKeys::比赛类型, QStringLiteral("y"));
+    EventStore::writeEventSheet(sampleEvent().name, QStringLiteral("sheet"));
+    EventStore::writeEventSheet(QStringLiteral("留下"), QStringLiteral("kept"));
+
+    EventStore::removeEvent(sampleEvent().name);
+    EventStore::removeEvent(QStringLiteral("无详情")); // it has no sheet
+    EventStore::removeEvent(QStringLiteral("从未有过"));
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList({QStringLiteral("留下")}));
+    EXPECT_EQ(EventStore::readEventField(sampleEvent().name, EventKeys::比赛类型), QString());
+    EXPECT_FALSE(QFile::exists(program.dataPath(QStringLiteral("grss/强网杯 2024.txt"))));
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("留下")), QStringLiteral("kept"));
+}
+
+TEST_F(EventStoreTest, NamesDifferingInCaseShareOneSectionAndOneSheet)
+{
+    EventStore::writeEventField(QStringLiteral("XCTF 2024"), EventKeys::比赛类型, QStringLiteral("A"));
+    EventStore::writeEventField(QStringLiteral("xctf 2024"), EventKeys::比赛类型, QStringLiteral("B"));
+    EventStore::writeEventSheet(QStringLiteral("XCTF 2024"), QStringLiteral("first"));
+    EventStore::writeEventSheet(QStringLiteral("xctf 2024"), QStringLiteral("second"));
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList({QStringLiteral("XCTF 2024")}));
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("Xctf 2024"), EventKeys::比赛类型),
+              QStringLiteral("B"));
+    EXPECT_EQ(filesBelow(program.dataPath(QStringLiteral("grss"))),
+              QStringList({QStringLiteral("XCTF 2024.txt")}));
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("XCTF 2024")), QStringLiteral("second"));
+
+    EventStore::removeEvent(QStringLiteral("xCTF 2024"));
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_TRUE(filesBelow(program.dataPath(QStringLiteral("grss"))).isEmpty());
+}
+
+TEST_F(EventStoreTest, SurroundingBlanksOfANameAreIgnoredLikeInTheSectionName)
+{
+    EventStore::writeEventField(QStringLiteral("  鹏城杯 "), EventKeys::比赛类型, QStringLiteral("x"));
+    EventStore::writeEventSheet(QStringLiteral("  鹏城杯 "), QStringLiteral("sheet"));
+    ASSERT_EQ(EventStore::listEvents(), QStringList({QStringLiteral("鹏城杯")}));
+    EXPECT_EQ(EventStore::readEventSheet(EventStore::listEvents().first()), QStringLiteral("sheet"));
+}
+
+// Names that cannot be file names: each still gets its section, but no sheet is written, nothing
+// outside Data/grss is touched, and reading its sheet never reaches a file elsewhere.
+class InvalidEventNameTest : public EventStoreTest, public ::testing::WithParamInterface<const char16_t*>
+{
+};
+
+TEST_P(InvalidEventNameTest, GetsNoSheetAndCannotEscape)
+{
+    const QString name = QString::fromUtf16(GetParam());
+    EXPECT_FALSE(EventStore::isValidEventName(name));
+
+    // Decoys where an unchecked name would lead.
+    writeBytes(program.dataPath(QStringLiteral("x.txt")), "decoy");
+    writeBytes(program.dataPath(QStringLiteral("grss/a/b.txt")), "decoy");
+    writeBytes(program.path() + QStringLiteral("/x.txt"), "decoy");
+    const QStringList before = filesBelow(program.path());
+
+    EXPECT_FALSE(EventStore::writeEventSheet(name, QStringLiteral("sheet")));
+    EXPECT_EQ(EventStore::readEventSheet(name), QString());
+    EventStore::removeEvent(name);
+    PersonalEvent event;
+    event.name = name;
+    event.比赛类型 = QStringLiteral("线上赛");
+    EXPECT_FALSE(EventStore::saveEvent(event)); // the editor's save writes no section either
+    EXPECT_EQ(filesBelow(program.path()), before);
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("x.txt"))), QByteArray("decoy"));
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/a/b.txt"))), QByteArray("decoy"));
+    EXPECT_EQ(readBytes(program.path() + QStringLiteral("/x.txt")), QByteArray("decoy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, InvalidEventNameTest,
+                         ::testing::Values(u"", u"   ", u".", u"..", u" .. ", u"../x", u"../../x", u"a/b",
+                                           u"a:b", u"a\\b", u"a*b", u"a?b", u"a\"b", u"a<b", u"a>b", u"a|b",
+                                           u"a\tb",
+                                           u"a\x01"
+                                           "b",
+                                           u"a\x7f"
+                                           "b",
+                                           u"a\u0085b", u"a\u2028b", u"a\u2029b"));
+
+TEST_F(EventStoreTest, InvalidNameWithLineBreaksOrTooLongIsRefused)
+{
+    for (const QString& name : {QStringLiteral("a\r\nb"), QStringLiteral("a\nb"), QStringLiteral("a\rb"),
+                                QString(252, QChar(u'x')), QString(85, QChar(u'赛'))}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_FALSE(EventStore::isValidEventName(name));
+        EXPECT_FALSE(EventStore::writeEventSheet(name, QStringLiteral("sheet")));
+    }
+    // The longest name a file system takes: 251 bytes plus ".txt".
+    EXPECT_TRUE(EventStore::isValidEventName(QString(251, QChar(u'x'))));
+    EXPECT_TRUE(EventStore::isValidEventName(QString(83, QChar(u'赛'))));
+}
+
+TEST_F(EventStoreTest, InvalidNameStillGetsItsSection)
+{
+    const QString name = QStringLiteral("a:b");
+    EXPECT_TRUE(EventStore::writeEventField(name, EventKeys::比赛类型, QStringLiteral("x")));
+    EXPECT_EQ(EventStore::listEvents(), QStringList({name}));
+    EXPECT_FALSE(EventStore::writeEventSheet(name, QStringLiteral("sheet")));
+    EXPECT_FALSE(QDir(program.dataPath(QStringLiteral("grss"))).exists());
+}
+
+TEST_F(EventStoreTest, UnusualButValidNamesRoundTrip)
+{
+    const QStringList names = {QStringLiteral(".hidden"),        QStringLiteral("a.b."),
+                               QStringLiteral("[报名开始]"),     QStringLiteral("a=b"),
+                               QStringLiteral(";注释样"),        QStringLiteral("#井号"),
+                               QStringLiteral("带 空格 的名字"), QStringLiteral("emoji 🚩")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(EventStore::isValidEventName(name));
+        EXPECT_TRUE(EventStore::writeEventField(name, EventKeys::比赛类型, name));
+        EXPECT_TRUE(EventStore::writeEventSheet(name, name + QStringLiteral(" sheet")));
+        EXPECT_EQ(EventStore::readEventField(name, EventKeys::比赛类型), name);
+        EXPECT_EQ(EventStore::readEventSheet(name), name + QStringLiteral(" sheet"));
+    }
+    EXPECT_EQ(EventStore::listEvents(), names);
+}
+
+TEST_F(EventStoreTest, LongValueIsCutTo10239Bytes)
+{
+    const QString name = QStringLiteral("长说明");
+    EventStore::writeEventField(name, EventKeys::其他说明, QString(12000, QChar(u'a')));
+    EXPECT_EQ(EventStore::readEventField(name, EventKeys::其他说明), QString(10239, QChar(u'a')));
+    EventStore::writeEventField(name, EventKeys::其他说明, QString(10239, QChar(u'b')));
+    EXPECT_EQ(EventStore::readEventField(name, EventKeys::其他说明), QString(10239, QChar(u'b')));
+}
+
+TEST_F(EventStoreTest, SheetBytesAreGbkWithCrLfAndNoTrailingBreak)
+{
+    const PersonalEvent event = sampleEvent();
+    ASSERT_TRUE(EventStore::writeEventSheet(event.name, EventStore::fillEventSheet(event)));
+    const QByteArray expected = readBytes(fixturePath(QStringLiteral("events/sheet-gbk.txt")));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/强网杯 2024.txt"))), expected);
+    EXPECT_EQ(EventStore::readEventSheet(event.name), EventStore::fillEventSheet(event));
+}
+
+TEST_F(EventStoreTest, SheetIsReadUpToTheFirstZeroByte)
+{
+    const QString name = QStringLiteral("零字节");
+    writeBytes(program.dataPath(QStringLiteral("grss/零字节.txt")),
+               CodePage::fromUnicode(QStringLiteral("比赛名称：前")) + QByteArray("\0后", 4));
+    EXPECT_EQ(EventStore::readEventSheet(name), QStringLiteral("比赛名称：前"));
+}
+
+TEST_F(EventStoreTest, SheetIsReplacedWhole)
+{
+    const QString name = QStringLiteral("覆盖");
+    EventStore::writeEventSheet(name, QString(100, QChar(u'x')));
+    EventStore::writeEventSheet(name, QStringLiteral("短"));
+    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/覆盖.txt"))),
+              CodePage::fromUnicode(QStringLiteral("短")));
+}
+
+TEST(FillEventSheet, PlaceholdersAreReplacedInOrderOverTheTextBuiltSoFar)
+{
+    PersonalEvent event;
+    event.name = QStringLiteral("杯[报名开始][比赛名称]");
+    event.比赛链接 = QStringLiteral("L[其他说明]");
+    event.比赛类型 = QStringLiteral("T[比赛链接]");
+    event.报名开始 = QStringLiteral("S");
+    event.报名截止 = QStringLiteral("E[报名截止]");
+    event.比赛开始 = QStringLiteral("B[报名开始]");
+    event.比赛结束 = QStringLiteral("F[比赛开始]");
+    event.其他说明 = QStringLiteral("O[比赛结束]");
+
+    // The name's later placeholder is filled, its own is not looked at again; an earlier one in a
+    // later value survives, a later one is filled.
+    EXPECT_EQ(EventStore::fillEventSheet(event),
+              QStringLiteral("比赛名称：杯S[比赛名称]\r\n比赛链接：LO[比赛结束]\r\n比赛类型：T[比赛链接]\r\n"
+                             "报名开始：S\r\n报名截止：E[报名截止]\r\n比赛开始：B[报名开始]\r\n"
+                             "比赛结束：F[比赛开始]\r\n其他说明：O[比赛结束]"));
+}
