@@ -1,0 +1,13 @@
+#include "Animators.h"
+
+TweenAnimator& pageSlideAnimator()
+{
+    static TweenAnimator animator;
+    return animator;
+}
+
+TweenAnimator& toastAnimator()
+{
+    static TweenAnimator animator;
+    return animator;
+}

@@ -1,0 +1,113 @@
+#include "ResponsiveDelay.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResponsiveDelay, WaitsWhileQueuedHandlersRun)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 handlerRanAt = -1;
+    QTimer::singleShot(100, qApp, [&] { handlerRanAt = clock.elapsed(); });
+    bool queuedCallRan = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { queuedCallRan = true; }, Qt::QueuedConnection);
+
+    ResponsiveDelay(500, 0);
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_GE(elapsed, 495);
+    EXPECT_LT(elapsed, 800);
+    EXPECT_TRUE(queuedCallRan);
+    EXPECT_GE(handlerRanAt, 95);
+    EXPECT_LT(handlerRanAt, 450);
+}
+
+struct UnitCase
+{
+    qint64 duration;
+    int unit;
+    qint64 minimumMs;
+    qint64 maximumMs;
+};
+
+class ResponsiveDelayUnits : public ::testing::TestWithParam<UnitCase>
+{
+};
+
+TEST_P(ResponsiveDelayUnits, ScalesTheDurationByItsUnit)
+{
+    const UnitCase& c = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    ResponsiveDelay(c.duration, c.unit);
+    EXPECT_GE(clock.elapsed(), c.minimumMs);
+    EXPECT_LE(clock.elapsed(), c.maximumMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ResponsiveDelayUnits,
+                         ::testing::Values(UnitCase{1, 1, 995, 1300}, // one second
+                                           UnitCase{0, 0, 0, 50},     // nothing to wait for
+                                           UnitCase{-5, 2, 0, 50},    // a negative duration
+                                           UnitCase{10, 7, 0, 50}));  // an unknown unit
+
+TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
+{
+    std::atomic_bool handlerRan = false;
+    std::atomic_bool handlerOnWorker = false;
+    qint64 elapsed = 0;
+    QThread* worker = QThread::create([&] {
+        QObject context;
+        QTimer::singleShot(50, &context, [&] {
+            handlerRan = true;
+            handlerOnWorker =
+                QThread::currentThread() == context.thread() && context.thread() != qApp->thread();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        ResponsiveDelay(200, 0);
+        elapsed = clock.elapsed();
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    delete worker;
+    EXPECT_TRUE(handlerRan);
+    EXPECT_TRUE(handlerOnWorker);
+    EXPECT_GE(elapsed, 195);
+}
+
+TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
+{
+    std::atomic_bool stop = false;
+    QTimer::singleShot(100, qApp, [&] { stop = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ResponsiveDelayUnlessStopped(10, 1, stop));
+    EXPECT_LT(clock.elapsed(), 500);
+
+    std::atomic_bool neverStopped = false;
+    EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, 0, neverStopped));
+
+    qint64 workerElapsed = -1;
+    QThread* worker = QThread::create([&] {
+        QElapsedTimer workerClock;
+        workerClock.start();
+        ResponsiveDelay(1, 2); // a minute, unless interrupted
+        workerElapsed = workerClock.elapsed();
+    });
+    worker->start();
+    QThread::msleep(100);
+    worker->requestInterruption();
+    ASSERT_TRUE(worker->wait(3000));
+    delete worker;
+    EXPECT_GE(workerElapsed, 0);
+    EXPECT_LT(workerElapsed, 1000);
+}
+
+} // namespace
