@@ -26,11 +26,18 @@ struct Marker
             length -= (QuoteAlias.size() - 1) * raw.count(QuoteAlias);
     }
     bool isEmpty() const { return length == 0; }
+    char16_t firstUnit() const { return aliases && raw.startsWith(QuoteAlias) ? u'"' : raw[0].unicode(); }
 };
 
 bool isAsciiLetter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The unit itself, or with ignoreCase its other letter case (ASCII letters only).
+char16_t otherCase(char16_t c, bool ignoreCase)
+{
+    return ignoreCase && isAsciiLetter(c) ? char16_t(c ^ 0x20) : c;
 }
 
 bool sameUnit(char16_t a, char16_t b, bool ignoreCase)
@@ -116,7 +123,13 @@ qsizetype forwardSearch(QStringView text, const Marker& marker, qsizetype from, 
         }
         return NotFound;
     }
+    // Only positions whose first unit fits are compared in full.
+    const char16_t first = marker.firstUnit();
+    const char16_t firstOther = otherCase(first, ignoreCase);
+    const char16_t* units = text.utf16();
     for (qsizetype at = begin; at + marker.length <= text.size(); ++at) {
+        if (units[at] != first && units[at] != firstOther)
+            continue;
         if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
             isBoundary(text, at + marker.length))
             return at;
@@ -145,7 +158,12 @@ qsizetype backwardSearch(QStringView text, const Marker& marker, qsizetype limit
         }
         return NotFound;
     }
+    const char16_t first = marker.firstUnit();
+    const char16_t firstOther = otherCase(first, ignoreCase);
+    const char16_t* units = text.utf16();
     for (qsizetype at = end - marker.length; at >= 0; --at) {
+        if (units[at] != first && units[at] != firstOther)
+            continue;
         if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
             isBoundary(text, at + marker.length))
             return at;
