@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 // Runs iconv over the whole input. Invalid or incomplete input sequences are replaced by
