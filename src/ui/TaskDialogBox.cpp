@@ -1,0 +1,101 @@
+#include "TaskDialogBox.h"
+
+#include "UiPictures.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+std::optional<int>& presetAnswer()
+{
+    static std::optional<int> answer;
+    return answer;
+}
+
+std::optional<TaskDialog::Shown>& lastShown()
+{
+    static std::optional<TaskDialog::Shown> shown;
+    return shown;
+}
+
+} // namespace
+
+int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& content, QWidget* owner)
+{
+    const QString shownHeading = heading.isEmpty() ? QStringLiteral("叮叮(〃'▽'〃)") : heading;
+    lastShown() = TaskDialog::Shown{kind, shownHeading, content};
+    if (const std::optional<int> preset = presetAnswer())
+        return *preset;
+
+    // Dialogs need the widget application and its thread.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != qApp->thread())
+        return -1;
+
+    QWidget* parent = owner ? owner->window() : nullptr;
+    QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("TaskDialogBox"));
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowTitle(QStringLiteral("Vantrel"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(shownHeading);
+    box->setInformativeText(content);
+
+    const qreal ratio = parent ? parent->devicePixelRatioF() : qApp->devicePixelRatio();
+    switch (kind) {
+    case TaskDialogKind::Success:
+        box->setIconPixmap(UiPictures::render(UiPictures::successPath(), QSize(48, 48), ratio));
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case TaskDialogKind::Error:
+        box->setIconPixmap(UiPictures::render(UiPictures::errorPath(), QSize(48, 48), ratio));
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case TaskDialogKind::Question:
+        box->setIconPixmap(UiPictures::render(UiPictures::informationPath(), QSize(48, 48), ratio));
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    box->setDefaultButton(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QMessageBox::Ok)->setAccessibleName(QStringLiteral("确定"));
+    if (QAbstractButton* cancelButton = box->button(QMessageBox::Cancel)) {
+        cancelButton->setText(QStringLiteral("取消"));
+        cancelButton->setAccessibleName(QStringLiteral("取消"));
+    }
+
+    box->exec();
+    // The owner may have been destroyed while the dialog was open, and the dialog with it.
+    if (!box)
+        return -1;
+    const QAbstractButton* clicked = box->clickedButton();
+    int result = -1;
+    if (clicked && clicked == box->button(QMessageBox::Ok))
+        result = TaskDialog::ok;
+    else if (kind == TaskDialogKind::Question || (clicked && clicked == box->button(QMessageBox::Cancel)))
+        result = TaskDialog::cancel;
+    else
+        result = TaskDialog::ok; // an OK-only dialog closed another way still ends with its one button
+    delete box.data();
+    return result;
+}
+
+void TaskDialog::setPresetAnswerForTesting(std::optional<int> answer)
+{
+    presetAnswer() = answer;
+}
+
+std::optional<TaskDialog::Shown> TaskDialog::lastShownForTesting()
+{
+    return lastShown();
+}
+
+void TaskDialog::clearLastShownForTesting()
+{
+    lastShown().reset();
+}

@@ -1,0 +1,106 @@
+#include "ToastWindow.h"
+
+#include "UiStyle.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// The white strip with its border.
+class ToastPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(UiStyle::border), 1));
+        painter.setBrush(QColor::fromRgba(UiStyle::windowBackground));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1.0, ToastWindow::designHeight - 1.0), 4, 4);
+    }
+};
+
+} // namespace
+
+ToastWindow::ToastWindow(bool shadow)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_margin(shadow ? shadowMargin : 0)
+{
+    setObjectName(QStringLiteral("ToastWindow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (shadow) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    setMinimumSize(0, 0);
+
+    m_panel = new ToastPanel(this);
+    m_panel->setObjectName(QStringLiteral("ToastPanel"));
+    m_panel->setGeometry(m_margin, m_margin, designWidth, designHeight);
+    if (shadow) {
+        auto* effect = new QGraphicsDropShadowEffect(m_panel);
+        effect->setBlurRadius(14);
+        effect->setOffset(0, 2);
+        effect->setColor(QColor(0, 0, 0, 56));
+        m_panel->setGraphicsEffect(effect);
+    }
+
+    图片框1 = new QLabel(m_panel);
+    图片框1->setObjectName(QStringLiteral("图片框1"));
+    图片框1->setGeometry(5, 5, 28, 28);
+
+    透明标签1 = new QLabel(m_panel);
+    透明标签1->setObjectName(QStringLiteral("透明标签1"));
+    透明标签1->setGeometry(40, 8, 168, 24);
+    透明标签1->setTextFormat(Qt::PlainText);
+    透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    透明标签1->setFont(UiStyle::font(10));
+    透明标签1->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = 透明标签1->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(UiStyle::text));
+    透明标签1->setPalette(palette);
+
+    超级按钮_关闭 = new QPushButton(QStringLiteral("×"), m_panel);
+    超级按钮_关闭->setObjectName(QStringLiteral("超级按钮_关闭"));
+    超级按钮_关闭->setGeometry(216, 0, 24, 38);
+    超级按钮_关闭->setAccessibleName(QStringLiteral("关闭"));
+    超级按钮_关闭->setFocusPolicy(Qt::NoFocus);
+    超级按钮_关闭->setCursor(Qt::PointingHandCursor);
+    超级按钮_关闭->setFont(UiStyle::font(12));
+    超级按钮_关闭->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: #8A9099; }"
+                       "QPushButton:hover { color: #242424; }"));
+
+    resize(designWidth + 2 * m_margin, designHeight + 2 * m_margin);
+}
+
+void ToastWindow::placeContent(const QPoint& topLeft, int height)
+{
+    move(topLeft - QPoint(m_margin, m_margin));
+    setContentHeight(height);
+}
+
+void ToastWindow::setContentHeight(int height)
+{
+    const int h = qBound(0, height, designHeight);
+    m_panel->resize(designWidth, h);
+    resize(designWidth + 2 * m_margin, h + 2 * m_margin);
+}
+
+int ToastWindow::contentHeight() const
+{
+    return m_panel->height();
+}
+
+QRect ToastWindow::contentGeometry() const
+{
+    return QRect(pos() + QPoint(m_margin, m_margin), m_panel->size());
+}

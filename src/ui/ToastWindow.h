@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The strip a toast shows: an icon, one line of text and an optional close button on a 238 × 38 panel.
+// With a shadow the window is a little larger than the panel and translucent around it; without one,
+// the window is the panel. Heights are those of the panel, positions its top-left in screen coordinates.
+class ToastWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int designWidth = 238;
+    static constexpr int designHeight = 38;
+    static constexpr int shadowMargin = 10;
+
+    explicit ToastWindow(bool shadow);
+
+    bool hasShadow() const { return m_margin > 0; }
+    QWidget* panel() const { return m_panel; }
+
+    // The panel's place on the screen and its height; the window follows.
+    void placeContent(const QPoint& topLeft, int height);
+    void setContentHeight(int height);
+    int contentHeight() const;
+    QRect contentGeometry() const;
+
+    QLabel* 图片框1 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    QPushButton* 超级按钮_关闭 = nullptr;
+
+private:
+    int m_margin = 0;
+    QWidget* m_panel = nullptr;
+};

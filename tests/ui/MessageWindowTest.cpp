@@ -1,0 +1,277 @@
+#include "MessageWindow.h"
+
+#include "MaskOverlay.h"
+#include "WindowFrame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString exitQuestion = QStringLiteral("是否退出本软件？\r\n确定退出，取消置于托盘");
+
+MessageWindow* openMessageWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MessageWindow*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+class MessageWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner = new FramelessWindow;
+        owner->setGeometry(50, 60, 800, 600);
+        owner->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner));
+    }
+
+    void TearDown() override
+    {
+        delete owner.data();
+        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+    }
+
+    // Opens the window and hands it to `act` once it is shown; `act` must close it. Returns the result.
+    int run(const std::function<void(MessageWindow*)>& act, const QString& message = exitQuestion,
+            int layout = 0, int theme = 0, const QRect& maskRect = QRect(0, 0, 0, 0))
+    {
+        acted = false;
+        QTimer* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, act] {
+            if (MessageWindow* window = openMessageWindow()) {
+                poll->stop();
+                poll->deleteLater();
+                acted = true;
+                act(window);
+            }
+        });
+        poll->start();
+        return showMessageWindow(owner, QStringLiteral("提示"), 0, message, layout, theme, 0, 2, maskRect,
+                                 0x32000000, 0);
+    }
+
+    QPointer<FramelessWindow> owner;
+    bool acted = false;
+};
+
+TEST_F(MessageWindowTest, OneLineKeepsTheDesignHeightAndSitsCentredOnTheOwner)
+{
+    QSize size;
+    QPoint position;
+    int labelHeight = 0;
+    QString title;
+    QString text;
+    const int result = run([&](MessageWindow* window) {
+        size = window->size();
+        position = window->pos();
+        labelHeight = window->标签EX2->height();
+        title = window->标签EX1->text();
+        text = window->标签EX2->text();
+        window->close();
+    });
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(size, QSize(430, 225));
+    EXPECT_EQ(labelHeight, 100);
+    // trunc(owner left + (owner width − 430) / 2), trunc(owner top + (owner height − 225) / 2)
+    EXPECT_EQ(position, QPoint(50 + 185, 60 + 187));
+    EXPECT_EQ(title, QStringLiteral("提示"));
+    EXPECT_EQ(text, QStringLiteral("是否退出本软件？\n确定退出，取消置于托盘"));
+}
+
+TEST_F(MessageWindowTest, ALongMessageMakesTheWindowTallerByItsMeasuredHeight)
+{
+    const QString message = QString(QStringLiteral("这是一段很长的说明文字，")).repeated(12);
+    const int measured = MessageWindow::measureMessageHeight(message);
+    ASSERT_GT(measured, 100);
+    int height = 0;
+    int labelHeight = 0;
+    int confirmBottomGap = 0;
+    run(
+        [&](MessageWindow* window) {
+            height = window->height();
+            labelHeight = window->标签EX2->height();
+            confirmBottomGap = window->height() - window->按钮EX1->geometry().top();
+            window->close();
+        },
+        message);
+    EXPECT_EQ(height, 54 + measured + 75);
+    EXPECT_EQ(labelHeight, measured);
+    EXPECT_EQ(confirmBottomGap, 225 - 161); // the buttons keep their distance from the bottom edge
+}
+
+struct CloseCase
+{
+    const char* name;
+    int layout;
+    std::function<void(MessageWindow*)> act;
+    int expected;
+    QString confirmCaption;
+    QString cancelCaption; // empty: the cancel button is hidden
+};
+
+class MessageWindowCloseTest : public MessageWindowTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(MessageWindowCloseTest, GivesTheResultOfHowItWasClosed)
+{
+    const CloseCase& c = GetParam();
+    QString confirmCaption;
+    QString cancelCaption;
+    bool cancelVisible = false;
+    QString confirmAccessibleName;
+    const int result = run(
+        [&](MessageWindow* window) {
+            confirmCaption = window->按钮EX1->text();
+            confirmAccessibleName = window->按钮EX1->accessibleName();
+            cancelCaption = window->按钮EX2->text();
+            cancelVisible = window->按钮EX2->isVisible();
+            c.act(window);
+        },
+        exitQuestion, c.layout);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(confirmCaption, c.confirmCaption);
+    EXPECT_EQ(confirmAccessibleName, c.confirmCaption);
+    EXPECT_EQ(cancelVisible, !c.cancelCaption.isEmpty());
+    if (!c.cancelCaption.isEmpty()) {
+        EXPECT_EQ(cancelCaption, c.cancelCaption);
+    }
+    EXPECT_EQ(openMessageWindow(), nullptr);
+}
+
+void click(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+const CloseCase closeCases[] = {
+    {"confirm_button", 0, [](MessageWindow* w) { click(w->按钮EX1); }, 1, "确定", "取消"},
+    {"cancel_button", 0, [](MessageWindow* w) { click(w->按钮EX2); }, 0, "确定", "取消"},
+    {"close_button", 0, [](MessageWindow* w) { click(w->图片按钮EX1); }, 0, "确定", "取消"},
+    {"escape", 0, [](MessageWindow* w) { QTest::keyClick(w->按钮EX1, Qt::Key_Escape); }, 0, "确定", "取消"},
+    {"enter_with_focus_on_cancel", 0,
+     [](MessageWindow* w) {
+         w->按钮EX2->setFocus();
+         QTest::keyClick(w->按钮EX2, Qt::Key_Return);
+     },
+     1, "确定", "取消"},
+    {"keypad_enter_ok_only", 1, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Enter); }, 1, "确定", ""},
+    {"enter_yes_no", 2, [](MessageWindow* w) { QTest::keyClick(w->标签EX2, Qt::Key_Return); }, 1, "是", "否"},
+    {"no_button", 2, [](MessageWindow* w) { click(w->按钮EX2); }, 0, "是", "否"},
+    {"enter_got_it", 3, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Return); }, 1, "我知道了", ""},
+    {"close_imperial_got_it", 4, [](MessageWindow* w) { click(w->图片按钮EX1); }, 0, "朕知道了", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, MessageWindowCloseTest, ::testing::ValuesIn(closeCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(MessageWindowTest, TheMaskCoversTheOwnerWhileOpenAndIsRemovedOnClose)
+{
+    QRect fullMask;
+    bool fullMaskVisible = false;
+    run([&](MessageWindow* window) {
+        if (auto* mask = owner->frame()->findChild<MaskOverlay*>(QStringLiteral("滤镜_遮罩"))) {
+            fullMask = mask->geometry();
+            fullMaskVisible = mask->isVisible();
+        }
+        click(window->按钮EX1);
+    });
+    EXPECT_EQ(fullMask, owner->frame()->rect());
+    EXPECT_TRUE(fullMaskVisible);
+    EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
+
+    QRect partialMask;
+    run(
+        [&](MessageWindow* window) {
+            if (auto* mask = owner->frame()->findChild<MaskOverlay*>(QStringLiteral("滤镜_遮罩")))
+                partialMask = mask->geometry();
+            window->close();
+        },
+        exitQuestion, 0, 0, QRect(10, 20, 300, 200));
+    EXPECT_EQ(partialMask, QRect(10, 20, 300, 200));
+    EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
+}
+
+TEST_F(MessageWindowTest, ThemesColourTheTexts)
+{
+    for (const auto& [theme, colour] :
+         {std::pair{0, QColor(0x24, 0x24, 0x24)}, std::pair{1, QColor(Qt::white)}}) {
+        QColor titleColour;
+        QColor messageColour;
+        run(
+            [&](MessageWindow* window) {
+                titleColour = window->标签EX1->palette().color(QPalette::WindowText);
+                messageColour = window->标签EX2->palette().color(QPalette::WindowText);
+                window->close();
+            },
+            exitQuestion, 0, theme);
+        EXPECT_EQ(titleColour, colour) << "theme " << theme;
+        EXPECT_EQ(messageColour, colour) << "theme " << theme;
+    }
+}
+
+TEST_F(MessageWindowTest, OwnerGoingAwayClosesItWithZero)
+{
+    const int result = run([&](MessageWindow*) { delete owner.data(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(openMessageWindow(), nullptr);
+}
+
+TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
+{
+    QWidget noFrame;
+    QWidget twoFrames;
+    new WindowFrame(&twoFrames);
+    new WindowFrame(&twoFrames);
+    QWidget nestedFrame; // a frame further down does not count
+    new WindowFrame(new QWidget(&nestedFrame));
+
+    for (std::optional<int> preset : {std::optional<int>(), std::optional<int>(1)}) {
+        MessageWindow::setPresetAnswerForTesting(preset);
+        for (QWidget* badOwner : {static_cast<QWidget*>(nullptr), &noFrame, &twoFrames, &nestedFrame}) {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(showMessageWindow(badOwner, QStringLiteral("提示"), 0, exitQuestion, 0, 0, 0, 2,
+                                        QRect(), 0x32000000, 0),
+                      -1);
+            EXPECT_LT(clock.elapsed(), 200);
+        }
+    }
+    EXPECT_EQ(openMessageWindow(), nullptr);
+}
+
+TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
+{
+    for (int answer : {1, 0}) {
+        MessageWindow::setPresetAnswerForTesting(answer);
+        EXPECT_EQ(showMessageWindow(owner, QStringLiteral("删除"), 3, QStringLiteral("确定删除？"), 2, 1, 2,
+                                    2, QRect(0, 0, 0, 0), 0x32000000, 0),
+                  answer);
+        EXPECT_EQ(openMessageWindow(), nullptr);
+        EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
+        const std::optional<MessageWindowParameters> shown = MessageWindow::lastShownForTesting();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title, QStringLiteral("删除"));
+        EXPECT_EQ(shown->message, QStringLiteral("确定删除？"));
+        EXPECT_EQ(shown->icon, 3);
+        EXPECT_EQ(shown->buttonLayout, 2);
+    }
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "NoticeWindow.h"
+
+#include "SpinnerPicture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NoticeWindow, ClosesAtTheFirstTickAfterTheFlagIsSet)
+{
+    FramelessWindow owner;
+    owner.setGeometry(100, 100, 1163, 692);
+    owner.show();
+    bool feedRefreshDone = false;
+    int asked = 0;
+    QPointer<NoticeWindow> notice = new NoticeWindow(&owner, [&] {
+        ++asked;
+        return feedRefreshDone;
+    });
+    notice->show();
+
+    EXPECT_EQ(notice->size(), QSize(257, 63));
+    EXPECT_EQ(notice->图片框EX1->geometry(), QRect(7, 6, 50, 50));
+    EXPECT_EQ(notice->标签EX1->geometry(), QRect(61, 18, 200, 30));
+    EXPECT_EQ(notice->标签EX1->text(), QStringLiteral("数据刷新中，请稍后..."));
+    EXPECT_EQ(notice->时钟1->interval(), 1000);
+    EXPECT_TRUE(notice->时钟1->isActive());
+    EXPECT_EQ(notice->parentWidget(), &owner);
+    EXPECT_FALSE(notice->isModal());
+
+    // The first tick finds the refresh still running.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 1; }, 1500));
+    QTest::qWait(20);
+    EXPECT_FALSE(notice.isNull());
+
+    feedRefreshDone = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 1500));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(NoticeWindow, GoesAwayWithItsOwner)
+{
+    auto* owner = new FramelessWindow;
+    QPointer<NoticeWindow> notice = new NoticeWindow(owner, [] { return false; });
+    notice->show();
+    delete owner;
+    EXPECT_TRUE(notice.isNull());
+}
+
+} // namespace
