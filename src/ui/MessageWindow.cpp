@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -331,6 +331,9 @@ int showMessageWindow(QWidget* owner, const QString& title, int icon, const QStr
                       int buttonLayout, int theme, int confirmStyle, int maskMode, const QRect& maskRect,
                       QRgb maskColor, int blur)
 {
+    // Windows live on the user-interface thread only.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return -1;
     WindowFrame* frame = MessageWindow::ownerFrame(owner);
     if (!frame)
         return -1;

@@ -84,7 +84,8 @@ private:
 
 // Opens MessageWindow modally over `owner` and returns 1 (confirmed: the confirm button or Enter) or 0
 // (cancel, ×, Esc, or the owner went away). Returns −1 at once, showing nothing, when the owner does not
-// carry exactly one window frame control. The call blocks while events go on being processed.
+// carry exactly one window frame control, or when called off the user-interface thread. The call blocks
+// while events go on being processed.
 int showMessageWindow(QWidget* owner, const QString& title, int icon, const QString& message,
                       int buttonLayout, int theme, int confirmStyle, int maskMode, const QRect& maskRect,
                       QRgb maskColor, int blur);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -254,6 +255,20 @@ TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
         }
     }
     EXPECT_EQ(openMessageWindow(), nullptr);
+}
+
+TEST_F(MessageWindowTest, OffTheUserInterfaceThreadItGivesMinusOne)
+{
+    int result = 0;
+    QThread* worker = QThread::create([&] {
+        result = showMessageWindow(owner, QStringLiteral("提示"), 0, exitQuestion, 0, 0, 0, 2,
+                                   QRect(0, 0, 0, 0), 0x32000000, 0);
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(2000));
+    delete worker;
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
 }
 
 TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
