@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 
 struct HttpOptions
@@ -22,6 +21,9 @@ QByteArray HttpRequest(const QString& url, const QString& headerText = {}, const
 
 // Aborts every running and future transfer of the process (shutdown).
 void requestHttpShutdown();
+
+// Tests only: lets transfers run again after requestHttpShutdown.
+void resetHttpShutdownForTesting();
 
 // Tests trust a certificate authority of their own (a PEM file) in place of the system store.
 void setHttpCaFileForTesting(const QString& pemPath);

@@ -1,0 +1,209 @@
+#include "HttpRequest.h"
+
+#include "HttpRules.h"
+
+#include <QMutex>
+#include <QThread>
+#include <atomic>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+// Limits that keep one request from holding a thread or the memory for ever.
+constexpr long kConnectTimeoutMs = 10'000;
+constexpr long kRequestTimeoutMs = 60'000;
+constexpr long kLowSpeedBytesPerSecond = 1024;
+constexpr long kLowSpeedSeconds = 30;
+constexpr long kMaxRedirects = 10;
+constexpr qsizetype kMaxBodyBytes = 32 * 1024 * 1024;
+// How long the transfer loop waits for socket activity before it looks at the stop conditions again.
+constexpr int kStopPollMs = 50;
+
+std::atomic<bool> shutdownRequested{false};
+
+QMutex caFileMutex;
+QString caFileForTesting;
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString currentCaFile()
+{
+    QMutexLocker locker(&caFileMutex);
+    return caFileForTesting;
+}
+
+struct Transfer
+{
+    const HttpOptions* options = nullptr;
+    QThread* thread = nullptr;
+    QByteArray body;
+
+    bool shouldStop() const
+    {
+        if (shutdownRequested.load(std::memory_order_relaxed))
+            return true;
+        if (thread && thread->isInterruptionRequested())
+            return true;
+        return options->cancelled && options->cancelled();
+    }
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer->body.size() + static_cast<qsizetype>(bytes) > kMaxBodyBytes)
+        return 0; // the library ends the transfer with a write error
+    transfer->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(user)->shouldStop() ? 1 : 0;
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, curl_slist* headers,
+               const QByteArray& caFile, Transfer* transfer)
+{
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_PATH_AS_IS, 1L); // the path goes out exactly as given, "/../" included
+    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // No proxy at all: an empty proxy also overrides http_proxy and friends from the environment.
+    set(CURLOPT_PROXY, "");
+    set(CURLOPT_NOPROXY, "*");
+    set(CURLOPT_COOKIEFILE, ""); // cookies set during redirects are sent back within the request
+    set(CURLOPT_USERAGENT, userAgent.constData()); // a User-Agent line among the headers replaces it
+    set(CURLOPT_HTTPHEADER, headers);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        set(CURLOPT_CAINFO, caFile.constData());
+    set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    set(CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
+    set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_WRITEFUNCTION, appendBody);
+    set(CURLOPT_WRITEDATA, transfer);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, checkStop);
+    set(CURLOPT_XFERINFODATA, transfer);
+    return ok;
+}
+
+// Drives the transfer itself so that the stop conditions are looked at every kStopPollMs, whatever
+// phase the transfer is in (name lookup, connect, TLS handshake, waiting for an answer).
+CURLcode perform(CURLM* multi, CURL* easy, const Transfer& transfer)
+{
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (transfer.shouldStop())
+            break;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            result = CURLE_RECV_ERROR;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                    result = message->data.result;
+            }
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+} // namespace
+
+QByteArray HttpRequest(const QString& url, const QString& headerText, const HttpOptions& options)
+{
+    const std::optional<HttpTarget> target = parseHttpUrl(url);
+    if (!target)
+        return {};
+
+    Transfer transfer;
+    transfer.options = &options;
+    transfer.thread = QThread::currentThread();
+    if (transfer.shouldStop())
+        return {};
+
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi)
+        return {};
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const QString& line : httpHeaderLines(headerText, url)) {
+        curl_slist* appended = curl_slist_append(headers.get(), line.toUtf8().constData());
+        if (!appended)
+            return {};
+        headers.release();
+        headers.reset(appended);
+    }
+
+    const QByteArray requestUrl = transferUrl(*target);
+    const QByteArray userAgent = httpUserAgent(headerText).toUtf8();
+    const QByteArray caFile = currentCaFile().toUtf8();
+    if (!configure(easy.get(), requestUrl, userAgent, headers.get(), caFile, &transfer))
+        return {};
+
+    if (perform(multi.get(), easy.get(), transfer) != CURLE_OK)
+        return {};
+    return transfer.body;
+}
+
+void requestHttpShutdown()
+{
+    shutdownRequested.store(true);
+}
+
+void resetHttpShutdownForTesting()
+{
+    shutdownRequested.store(false);
+}
+
+void setHttpCaFileForTesting(const QString& pemPath)
+{
+    QMutexLocker locker(&caFileMutex);
+    caFileForTesting = pemPath;
+}
