@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -15,20 +14,28 @@
 class TestHttpServer
 {
 public:
-    enum class Scheme { Http, Https };
+    // HttpsUntrusted: a self-signed certificate for 127.0.0.1 that the test authority did not sign.
+    enum class Scheme
+    {
+        Http,
+        Https,
+        HttpsUntrusted
+    };
 
     struct Request
     {
         QString method;
-        QString path;                   // without the query
+        QString version;                // "HTTP/1.1"
+        QString path;                   // without the query, exactly as sent (still percent-encoded)
         QString rawQuery;               // the query exactly as sent, without "?"
-        QMap<QString, QString> headers; // names as sent
+        QMap<QString, QString> headers; // names as sent; a repeated header's values joined by ", "
     };
     struct Response
     {
         int status = 200;
         QByteArray body;
         QString contentType = QStringLiteral("application/octet-stream");
+        QMap<QString, QString> headers; // extra response headers (Set-Cookie, Location...)
     };
 
     explicit TestHttpServer(Scheme scheme = Scheme::Http);
@@ -39,6 +46,7 @@ public:
     int port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>", no trailing "/"
 
+    // A path is matched as sent or percent-decoded; unknown paths answer 404 with "not found".
     void serveBody(const QString& path, const QByteArray& body, int status = 200);
     void serveFile(const QString& path, const QString& filePath);
     void serveRedirect(const QString& path, const QString& location, int status = 302);
