@@ -1,0 +1,53 @@
+#pragma once
+
+#include "StatusTexts.h"
+
+#include <QString>
+
+// One entry of the domestic calendar, all texts as the feed gives them; a missing value is empty.
+struct DomesticCompetition
+{
+    QString name;     // 比赛名称
+    QString link;     // 比赛链接
+    QString type;     // 比赛类型
+    QString bmks;     // 报名开始
+    QString bmjz;     // 报名截止
+    QString bsks;     // 比赛开始
+    QString bsjs;     // 比赛结束
+    QString readmore; // 其他说明
+    QString status;   // the raw status code, "0" to "4" in a sound feed
+
+    bool operator==(const DomesticCompetition&) const = default;
+};
+
+// One entry of the international calendar, keyed by the feed's own Chinese names.
+struct GlobalCompetition
+{
+    QString 比赛名称;
+    QString 比赛时间;
+    QString 比赛形式;
+    QString 比赛链接;
+    QString 比赛标志;
+    QString 比赛权重;
+    QString 赛事主办;
+    QString 比赛ID;
+    QString 比赛状态; // shown unchanged; "oncoming" and "nowrunning" are counted on the home page
+
+    bool operator==(const GlobalCompetition&) const = default;
+};
+
+// The phase text of a domestic status code "0" to "4"; empty for any other code.
+inline QString statusTextOfCode(const QString& code)
+{
+    if (code == u"0")
+        return StatusTexts::registrationNotOpen;
+    if (code == u"1")
+        return StatusTexts::registrationOpen;
+    if (code == u"2")
+        return StatusTexts::registrationClosed;
+    if (code == u"3")
+        return StatusTexts::competitionRunning;
+    if (code == u"4")
+        return StatusTexts::competitionOver;
+    return {};
+}

@@ -1,0 +1,244 @@
+#include "FeedClient.h"
+
+#include "FeedDecoding.h"
+#include "HttpRequest.h"
+#include "JsonDocument.h"
+#include "SettingsStore.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+bool stopRequested()
+{
+    QThread* thread = QThread::currentThread();
+    return thread && thread->isInterruptionRequested();
+}
+
+// Sets a load's flags however the load ends.
+class LoadFinisher
+{
+public:
+    LoadFinisher(std::atomic<bool>& loaded, std::atomic<bool>& refreshDone)
+        : m_loaded(loaded), m_refreshDone(refreshDone)
+    {}
+    ~LoadFinisher()
+    {
+        m_loaded = true;
+        m_refreshDone = true;
+    }
+    LoadFinisher(const LoadFinisher&) = delete;
+    LoadFinisher& operator=(const LoadFinisher&) = delete;
+
+private:
+    std::atomic<bool>& m_loaded;
+    std::atomic<bool>& m_refreshDone;
+};
+
+} // namespace
+
+DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int index)
+{
+    const QString prefix = QStringLiteral("data.result[") + QString::number(index) + QStringLiteral("].");
+    DomesticCompetition c;
+    c.name = document.textAt(prefix + QStringLiteral("name"));
+    c.link = document.textAt(prefix + QStringLiteral("link"));
+    c.type = document.textAt(prefix + QStringLiteral("type"));
+    c.bmks = document.textAt(prefix + QStringLiteral("bmks"));
+    c.bmjz = document.textAt(prefix + QStringLiteral("bmjz"));
+    c.bsks = document.textAt(prefix + QStringLiteral("bsks"));
+    c.bsjs = document.textAt(prefix + QStringLiteral("bsjs"));
+    c.readmore = document.textAt(prefix + QStringLiteral("readmore"));
+    c.status = document.textAt(prefix + QStringLiteral("status"));
+    return c;
+}
+
+GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index)
+{
+    const QString prefix = QStringLiteral("[") + QString::number(index) + QStringLiteral("].");
+    GlobalCompetition c;
+    c.比赛名称 = document.textAt(prefix + QStringLiteral("比赛名称"));
+    c.比赛时间 = document.textAt(prefix + QStringLiteral("比赛时间"));
+    c.比赛形式 = document.textAt(prefix + QStringLiteral("比赛形式"));
+    c.比赛链接 = document.textAt(prefix + QStringLiteral("比赛链接"));
+    c.比赛标志 = document.textAt(prefix + QStringLiteral("比赛标志"));
+    c.比赛权重 = document.textAt(prefix + QStringLiteral("比赛权重"));
+    c.赛事主办 = document.textAt(prefix + QStringLiteral("赛事主办"));
+    c.比赛ID = document.textAt(prefix + QStringLiteral("比赛ID"));
+    c.比赛状态 = document.textAt(prefix + QStringLiteral("比赛状态"));
+    return c;
+}
+
+int domesticRowCount(const JsonDocument& document)
+{
+    const QString text = document.textAt(QStringLiteral("data.size")).trimmed();
+    constexpr int cap = FeedClient::maxDomesticRows;
+
+    // A whole number, also in exponent form ("1e+23" is how a huge count reads back).
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber) {
+        if (!(number >= 1)) // also NaN
+            return 0;
+        return number >= cap ? cap : static_cast<int>(number);
+    }
+
+    // Otherwise the leading digits, after an optional sign: "12 场" counts 12, "many" counts 0.
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    qint64 count = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        count = count * 10 + (text.at(i).unicode() - u'0');
+        if (count > cap)
+            break; // more digits can only make it larger
+    }
+    if (negative)
+        return 0;
+    return static_cast<int>(std::min<qint64>(count, cap));
+}
+
+QStringList domesticRow(const DomesticCompetition& c)
+{
+    return {c.name, c.bmks, c.bmjz, c.bsks, c.bsjs, statusTextOfCode(c.status)};
+}
+
+QStringList globalRow(const GlobalCompetition& c)
+{
+    return {c.比赛名称, c.比赛时间, c.比赛形式, c.比赛状态};
+}
+
+HomeCounts countFeedStatuses(const QString& domesticText, const QString& globalText)
+{
+    HomeCounts counts;
+    const JsonDocument domestic(domesticText);
+    const int domesticCount = domesticRowCount(domestic);
+    for (int i = 0; i < domesticCount; ++i) {
+        const QString status =
+            domestic.textAt(QStringLiteral("data.result[") + QString::number(i) + QStringLiteral("].status"));
+        if (status == u"1")
+            ++counts.domesticRegistrationOpen;
+        else if (status == u"2")
+            ++counts.domesticRegistrationClosed;
+        else if (status == u"3")
+            ++counts.domesticRunning;
+    }
+    const JsonDocument global(globalText);
+    for (int i = 0; i < FeedClient::globalRowCount; ++i) {
+        const QString status =
+            global.textAt(QStringLiteral("[") + QString::number(i) + QStringLiteral("].比赛状态"));
+        if (status == u"oncoming")
+            ++counts.globalOncoming;
+        else if (status == u"nowrunning")
+            ++counts.globalRunning;
+    }
+    return counts;
+}
+
+bool FeedClient::loadDomesticFeed()
+{
+    return loadFeed(FeedKind::Domestic);
+}
+
+bool FeedClient::loadGlobalFeed()
+{
+    return loadFeed(FeedKind::Global);
+}
+
+bool FeedClient::loadFeed(FeedKind kind)
+{
+    const bool domestic = kind == FeedKind::Domestic;
+    LoadFinisher finisher(domestic ? domesticFeedLoaded : globalFeedLoaded, feedRefreshDone);
+
+    CompetitionRowSink* sink;
+    std::function<void(FeedKind)> stageListener;
+    {
+        QMutexLocker lock(&m_mutex);
+        sink = domestic ? m_domesticSink : m_globalSink;
+        stageListener = m_stageListener;
+    }
+    if (stageListener)
+        stageListener(kind);
+
+    const QString url =
+        SettingsStore::feedBaseUrl() + (domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64"));
+    const QByteArray body = HttpRequest(url);
+    if (stopRequested()) {
+        storeText(kind, {});
+        return false;
+    }
+
+    const QString text = decodeResponseText(decodeFeedBase64(body));
+    JsonDocument document;
+    const bool ok = !body.isEmpty() && document.parse(text);
+    storeText(kind, ok ? text : QString());
+
+    if (!sink)
+        return ok && !stopRequested();
+
+    const int rowCount = domestic ? domesticRowCount(document) : globalRowCount;
+    sink->clearRows();
+    QList<QStringList> batch;
+    batch.reserve(std::min(rowCount, rowBatchSize));
+    for (int i = 0; i < rowCount; ++i) {
+        batch.append(domestic ? domesticRow(domesticCompetitionIn(document, i))
+                              : globalRow(globalCompetitionIn(document, i)));
+        if (batch.size() == rowBatchSize || i == rowCount - 1) {
+            if (stopRequested())
+                return false;
+            sink->appendRows(batch);
+            batch.clear();
+        }
+    }
+    return ok;
+}
+
+void FeedClient::storeText(FeedKind kind, const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    (kind == FeedKind::Domestic ? m_domesticFeedText : m_globalFeedText) = text;
+}
+
+QString FeedClient::domesticFeedText() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_domesticFeedText;
+}
+
+QString FeedClient::globalFeedText() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_globalFeedText;
+}
+
+DomesticCompetition FeedClient::domesticCompetitionAt(int index) const
+{
+    return domesticCompetitionIn(JsonDocument(domesticFeedText()), index);
+}
+
+GlobalCompetition FeedClient::globalCompetitionAt(int index) const
+{
+    return globalCompetitionIn(JsonDocument(globalFeedText()), index);
+}
+
+void FeedClient::setDomesticSink(CompetitionRowSink* sink)
+{
+    QMutexLocker lock(&m_mutex);
+    m_domesticSink = sink;
+}
+
+void FeedClient::setGlobalSink(CompetitionRowSink* sink)
+{
+    QMutexLocker lock(&m_mutex);
+    m_globalSink = sink;
+}
+
+void FeedClient::setStageListener(std::function<void(FeedKind)> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stageListener = std::move(listener);
+}

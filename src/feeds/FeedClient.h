@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Competition.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+class JsonDocument;
+
+enum class FeedKind
+{
+    Domestic,
+    Global
+};
+
+// Where the rows of a feed list go. FeedClient calls it from whatever thread runs the load; an
+// implementation that owns widgets hands the rows over to the UI thread itself.
+class CompetitionRowSink
+{
+public:
+    virtual ~CompetitionRowSink() = default;
+    virtual void clearRows() = 0;
+    virtual void appendRows(const QList<QStringList>& rows) = 0; // called in batches, in row order
+};
+
+// Reading records out of a parsed feed. A record that is not there comes back with all texts empty.
+DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int index);
+GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index);
+
+// The number of rows of the domestic feed: "data.size" read as a number (fractions cut off; a text
+// that is not a number counts its leading digits, and gives 0 without any), held to
+// 0..FeedClient::maxDomesticRows so that a broken count cannot freeze the program.
+int domesticRowCount(const JsonDocument& document);
+
+// The row texts of the lists: domestic name, bmks, bmjz, bsks, bsjs and the status text of the code;
+// international 比赛名称, 比赛时间, 比赛形式 and 比赛状态 as given.
+QStringList domesticRow(const DomesticCompetition& competition);
+QStringList globalRow(const GlobalCompetition& competition);
+
+// The home page's counts of the two feeds. An empty or unreadable text counts zero.
+struct HomeCounts
+{
+    int domesticRegistrationOpen = 0;   // code "1"
+    int domesticRegistrationClosed = 0; // code "2"
+    int domesticRunning = 0;            // code "3"
+    int globalOncoming = 0;             // "oncoming"
+    int globalRunning = 0;              // "nowrunning"
+
+    bool operator==(const HomeCounts&) const = default;
+};
+HomeCounts countFeedStatuses(const QString& domesticText, const QString& globalText);
+
+// Downloads and decodes the two competition calendars, keeps their JSON texts and hands their rows to
+// the lists. One instance for the process.
+class FeedClient
+{
+public:
+    static constexpr int maxDomesticRows = 10000;
+    static constexpr int globalRowCount = 100;
+    static constexpr int rowBatchSize = 500;
+
+    FeedClient() = default;
+    FeedClient(const FeedClient&) = delete;
+    FeedClient& operator=(const FeedClient&) = delete;
+
+    // Download, decode and store the feed, deliver its rows to the sink, then set the feed's loaded
+    // flag and feedRefreshDone (also after a failure). Returns false when the download gave no body,
+    // the decoded text is not JSON or the thread was asked to stop; the stored text is then empty.
+    // The domestic list gets data.size rows (see domesticRowCount), the international list always
+    // globalRowCount rows; rows past the end of the feed are empty.
+    bool loadDomesticFeed();
+    bool loadGlobalFeed();
+
+    QString domesticFeedText() const;
+    QString globalFeedText() const;
+
+    // Parse the stored text afresh and read the record at a 0-based index (-1 and any index past the
+    // end give an empty record).
+    DomesticCompetition domesticCompetitionAt(int index) const;
+    GlobalCompetition globalCompetitionAt(int index) const;
+
+    // The sinks must outlive every load that may still run; null delivers no rows.
+    void setDomesticSink(CompetitionRowSink* sink);
+    void setGlobalSink(CompetitionRowSink* sink);
+    // Called at the start of every load, on the loading thread.
+    void setStageListener(std::function<void(FeedKind)> listener);
+
+    std::atomic<bool> domesticFeedLoaded{false};
+    std::atomic<bool> globalFeedLoaded{false};
+    std::atomic<bool> feedRefreshDone{false};
+
+private:
+    bool loadFeed(FeedKind kind);
+    void storeText(FeedKind kind, const QString& text);
+
+    mutable QMutex m_mutex; // guards everything below
+    QString m_domesticFeedText;
+    QString m_globalFeedText;
+    CompetitionRowSink* m_domesticSink = nullptr;
+    CompetitionRowSink* m_globalSink = nullptr;
+    std::function<void(FeedKind)> m_stageListener;
+};
