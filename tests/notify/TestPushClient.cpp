@@ -1,0 +1,162 @@
+#include "HttpRequest.h"
+#include "PushClient.h"
+#include "TestHttpServer.h"
+
+#include <QMutex>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A local port with nothing listening on it: bound once by the system's choice, then released.
+int closedLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+struct EncodeCase
+{
+    const char* label;
+    QString text;
+    const char* expected;
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class QueryValueEncoding : public ::testing::TestWithParam<EncodeCase>
+{
+};
+
+TEST_P(QueryValueEncoding, EncodesUtf8BytesForAQuery)
+{
+    EXPECT_EQ(PushClient::encodeQueryValue(GetParam().text), QString::fromLatin1(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueryValueEncoding,
+    ::testing::Values(EncodeCase{"Chinese", u"测试"_s, "%E6%B5%8B%E8%AF%95"},
+                      EncodeCase{"blank", u"a b"_s, "a+b"}, EncodeCase{"tilde and bang", u"~!"_s, "%7E%21"},
+                      EncodeCase{"unreserved marks pass", u"'()*-_."_s, "'()*-_."},
+                      EncodeCase{"letters and digits pass", u"AZaz09"_s, "AZaz09"},
+                      EncodeCase{"query characters", u"a&b=c?d#e/f+g%h"_s, "a%26b%3Dc%3Fd%23e%2Ff%2Bg%25h"},
+                      EncodeCase{"zero characters are dropped", QStringView(u"a\0b", 3).toString(), "ab"},
+                      EncodeCase{"line break", u"1\r\n2"_s, "1%0D%0A2"},
+                      EncodeCase{"full-width brackets", u"【Vantrel】测试消息"_s,
+                                 "%E3%80%90Vantrel%E3%80%91%E6%B5%8B%E8%AF%95%E6%B6%88%E6%81%AF"},
+                      EncodeCase{"outside the BMP", u"🚩"_s, "%F0%9F%9A%A9"},
+                      EncodeCase{"empty", QString(), ""}));
+
+TEST(PushRequest, UrlKeepsTheEndpointExactlyAndAppendsTheQuery)
+{
+    EXPECT_EQ(PushClient::requestUrl(u"https://push.example.com/send/TOKEN"_s, u"【Vantrel】测试消息"_s,
+                                     u"Vantrel微信推送测试"_s),
+              u"https://push.example.com/send/"
+              u"TOKEN?title=%E3%80%90Vantrel%E3%80%91%E6%B5%8B%E8%AF%95%E6%B6%88%E6%81%AF"
+              u"&content=Vantrel%E5%BE%AE%E4%BF%A1%E6%8E%A8%E9%80%81%E6%B5%8B%E8%AF%95"_s);
+    // A "?" already in the endpoint and a trailing blank are left as they are.
+    EXPECT_EQ(PushClient::requestUrl(u"http://h/p?k=1 "_s, u"a b"_s, QString()),
+              u"http://h/p?k=1 ?title=a+b&content="_s);
+    EXPECT_EQ(PushClient::requestUrl(QString(), u"t"_s, u"c"_s), u"?title=t&content=c"_s);
+}
+
+TEST(PushRequest, HeaderTextKeepsItsThreeLines)
+{
+    EXPECT_EQ(
+        PushClient::headerText,
+        u"user-agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) \r\nAppleWebKit/537.36 (KHTML, like Gecko) "
+        u"\r\nChrome/127.0.0.0 Safari/537.36 Edg/127.0.0.0"_s);
+}
+
+TEST(PushAnswer, SucceedsOnlyWithTheMarker)
+{
+    EXPECT_TRUE(PushClient::pushSucceeded(u"推送成功"_s));
+    EXPECT_TRUE(PushClient::pushSucceeded(u"{\"code\":0,\"msg\":\"推送成功\"}"_s));
+    EXPECT_FALSE(PushClient::pushSucceeded(u"发送成功"_s));
+    EXPECT_FALSE(PushClient::pushSucceeded(u"推送失败"_s));
+    EXPECT_FALSE(PushClient::pushSucceeded(QString()));
+}
+
+struct AnswerCase
+{
+    const char* label;
+    int status;
+    QByteArray body;
+    bool succeeded;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PushSend : public ::testing::TestWithParam<AnswerCase>
+{
+};
+
+// A real server sees the query exactly as built and the first header line's agent; its answer is
+// decoded before it is judged.
+TEST_P(PushSend, SendsTheQueryAndJudgesTheDecodedAnswer)
+{
+    const AnswerCase& c = GetParam();
+    TestHttpServer server;
+    QMutex mutex;
+    QString rawQuery;
+    QString userAgent;
+    server.serveHandler(u"/push/TOKEN"_s, [&](const TestHttpServer::Request& request) {
+        QMutexLocker lock(&mutex);
+        rawQuery = request.rawQuery;
+        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
+            if (it.key().compare(u"User-Agent"_s, Qt::CaseInsensitive) == 0)
+                userAgent = it.value();
+        }
+        TestHttpServer::Response response;
+        response.status = c.status;
+        response.body = c.body;
+        response.contentType = u"text/plain; charset=utf-8"_s;
+        return response;
+    });
+
+    const bool sent = PushClient::send(server.baseUrl() + u"/push/TOKEN"_s, u"【Vantrel】测试消息"_s,
+                                       u"Vantrel微信推送测试 a+b"_s);
+    EXPECT_EQ(sent, c.succeeded);
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(rawQuery, u"title=%E3%80%90Vantrel%E3%80%91%E6%B5%8B%E8%AF%95%E6%B6%88%E6%81%AF"
+                        u"&content=Vantrel%E5%BE%AE%E4%BF%A1%E6%8E%A8%E9%80%81%E6%B5%8B%E8%AF%95+a%2Bb"_s);
+    EXPECT_EQ(userAgent, u"Mozilla/5.0 (Windows NT 10.0; Win64; x64)"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PushSend,
+    ::testing::Values(AnswerCase{"plain marker", 200, "{\"errcode\":0,\"errmsg\":\"推送成功\"}", true},
+                      AnswerCase{"percent-encoded marker", 200, "%E6%8E%A8%E9%80%81%E6%88%90%E5%8A%9F", true},
+                      AnswerCase{"marker on an error page", 500, "推送成功", true},
+                      AnswerCase{"another success word", 200, "发送成功", false},
+                      AnswerCase{"empty answer", 200, "", false},
+                      AnswerCase{"marker behind a zero byte", 200, QByteArray("ok\0推送成功", 15), false}));
+
+TEST(PushSendFailure, NoServerIsAFailure)
+{
+    const int port = closedLocalPort();
+    ASSERT_GT(port, 0);
+    EXPECT_FALSE(PushClient::send(u"http://127.0.0.1:%1/push"_s.arg(port), u"t"_s, u"c"_s));
+}
+
+} // namespace
