@@ -19,52 +19,18 @@ constexpr std::array<signed char, 256> makeBase64Values()
 }
 constexpr std::array<signed char, 256> kBase64Values = makeBase64Values();
 
-// Bytes that the cleaning pass must look at; everything else is copied as it is.
-constexpr std::array<bool, 256> makeCleaningStops()
+// Skips blanks and U+3000 (E3 80 80 in UTF-8) from position i; returns the first position after them.
+qsizetype skipSpaces(const unsigned char* in, qsizetype size, qsizetype i)
 {
-    std::array<bool, 256> stops{};
-    stops[' '] = true;
-    stops['\r'] = true;
-    stops['\n'] = true;
-    stops[0xE3] = true; // first byte of U+3000 in UTF-8 (E3 80 80)
-    return stops;
-}
-constexpr std::array<bool, 256> kCleaningStops = makeCleaningStops();
-
-// Removes spaces and U+3000, then every CR LF pair, in one pass. A CR only pairs with the character
-// directly behind it once the spaces are gone, exactly as a left-to-right replacement over the
-// space-free text would pair them: "\r\r\n\n" keeps "\r\n".
-qsizetype cleanBase64Text(const unsigned char* in, qsizetype size, unsigned char* out)
-{
-    qsizetype o = 0;
-    bool lastWrittenIsPairableCr = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char c = in[i];
-        if (!kCleaningStops[c]) {
-            out[o++] = c;
-            lastWrittenIsPairableCr = false;
-            continue;
-        }
-        if (c == ' ')
-            continue;
-        if (c == 0xE3) {
-            if (i + 2 < size && in[i + 1] == 0x80 && in[i + 2] == 0x80) {
-                i += 2;
-                continue;
-            }
-            out[o++] = c;
-            lastWrittenIsPairableCr = false;
-            continue;
-        }
-        if (c == '\n' && lastWrittenIsPairableCr) {
-            --o;
-            lastWrittenIsPairableCr = false;
-            continue;
-        }
-        out[o++] = c;
-        lastWrittenIsPairableCr = (c == '\r');
+    while (i < size) {
+        if (in[i] == ' ')
+            ++i;
+        else if (in[i] == 0xE3 && i + 2 < size && in[i + 1] == 0x80 && in[i + 2] == 0x80)
+            i += 3;
+        else
+            break;
     }
-    return o;
+    return i;
 }
 
 // A group stopped by a character outside the alphabet after `read` values (0 to 3) yields the bytes
@@ -122,62 +88,85 @@ int readPercentValue(const unsigned char* p, qsizetype available)
 
 } // namespace
 
+// One pass over the input. The text that the groups are counted over is the input without blanks,
+// U+3000 and CR LF pairs; a CR pairs with the next character that is not a space when that is an LF,
+// which is exactly what removing the spaces first and then every CR LF pair left to right gives
+// ("\r\r\n\n" keeps "\r\n"). Whole groups of four alphabet characters take the fast path; lines
+// wrapped at a multiple of four characters never leave it for more than their line break.
 QByteArray decodeFeedBase64(const QByteArray& text)
 {
-    const auto* input = reinterpret_cast<const unsigned char*>(text.constData());
-    const qsizetype inputSize = qstrnlen(text.constData(), text.size());
-    if (inputSize == 0)
+    const auto* in = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = qstrnlen(text.constData(), text.size());
+    if (size == 0)
         return {};
 
-    QByteArray cleanBuffer(inputSize, Qt::Uninitialized);
-    auto* clean = reinterpret_cast<unsigned char*>(cleanBuffer.data());
-    const qsizetype length = cleanBase64Text(input, inputSize, clean);
-
-    const qsizetype groups = (length + 3) / 4;
-    QByteArray result(groups * 3, Qt::Uninitialized);
+    QByteArray result((size + 3) / 4 * 3, Qt::Uninitialized);
     auto* const outBegin = reinterpret_cast<unsigned char*>(result.data());
     unsigned char* out = outBegin;
 
+    int v[4] = {0, 0, 0, 0};
+    int position = 0;     // characters of the current group seen so far
+    bool stopped = false; // the current group met a character outside the alphabet
     qsizetype i = 0;
-    for (; i + 4 <= length; i += 4) {
-        const int a = kBase64Values[clean[i]];
-        const int b = kBase64Values[clean[i + 1]];
-        const int c = kBase64Values[clean[i + 2]];
-        const int d = kBase64Values[clean[i + 3]];
-        if ((a | b | c | d) >= 0) {
-            out[0] = static_cast<unsigned char>((a << 2) | (b >> 4));
-            out[1] = static_cast<unsigned char>((b << 4) | (c >> 2));
-            out[2] = static_cast<unsigned char>((c << 6) | d);
-            out += 3;
-            continue;
+    while (i < size) {
+        if (position == 0 && i + 4 <= size) {
+            const int a = kBase64Values[in[i]];
+            const int b = kBase64Values[in[i + 1]];
+            const int c = kBase64Values[in[i + 2]];
+            const int d = kBase64Values[in[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                out[0] = static_cast<unsigned char>((a << 2) | (b >> 4));
+                out[1] = static_cast<unsigned char>((b << 4) | (c >> 2));
+                out[2] = static_cast<unsigned char>((c << 6) | d);
+                out += 3;
+                i += 4;
+                continue;
+            }
         }
-        const int v[4] = {a, b, c, d};
-        int read = 0;
-        while (v[read] >= 0)
-            ++read;
-        out = emitStoppedGroup(v, read, out);
+
+        const unsigned char ch = in[i];
+        if (ch == ' ' || ch == 0xE3) {
+            const qsizetype next = skipSpaces(in, size, i);
+            if (next != i) {
+                i = next;
+                continue;
+            }
+        } else if (ch == '\r') {
+            const qsizetype next = skipSpaces(in, size, i + 1);
+            if (next < size && in[next] == '\n') {
+                i = next + 1;
+                continue;
+            }
+        }
+        ++i;
+
+        if (!stopped) {
+            v[position] = kBase64Values[ch];
+            if (v[position] < 0) {
+                out = emitStoppedGroup(v, position, out);
+                stopped = true;
+            }
+        }
+        if (++position == 4) {
+            if (!stopped) {
+                out[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
+                out[1] = static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2));
+                out[2] = static_cast<unsigned char>((v[2] << 6) | v[3]);
+                out += 3;
+            }
+            position = 0;
+            stopped = false;
+        }
     }
 
     // A last, short group: positions past the end of the text read as 0.
-    if (i < length) {
-        int v[4] = {0, 0, 0, 0};
-        int read = 0;
-        bool stopped = false;
-        for (; i + read < length; ++read) {
-            v[read] = kBase64Values[clean[i + read]];
-            if (v[read] < 0) {
-                stopped = true;
-                break;
-            }
-        }
-        if (stopped) {
-            out = emitStoppedGroup(v, read, out);
-        } else {
-            out[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
-            out[1] = static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2));
-            out[2] = static_cast<unsigned char>((v[2] << 6) | v[3]);
-            out += 3;
-        }
+    if (position > 0 && !stopped) {
+        for (int k = position; k < 4; ++k)
+            v[k] = 0;
+        out[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
+        out[1] = static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2));
+        out[2] = static_cast<unsigned char>((v[2] << 6) | v[3]);
+        out += 3;
     }
 
     while (out > outBegin && out[-1] == 0)

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         Base64Case{"spaces anywhere", " QU JD  RE VG ", "ABCDEF"},
         Base64Case{"ideographic space", "QU\xE3\x80\x80JD", "ABC"},
         Base64Case{"space between CR and LF", "QUJD\r \nREVG", "ABCDEF"},
+        Base64Case{"ideographic space between CR and LF", "QU\r\xE3\x80\x80\nJD", "ABC"},
+        Base64Case{"CR then only blanks", "QUJD\r  ", "ABC"},
         // A lone CR is a character outside the alphabet: it ends its group and shifts the grouping.
         Base64Case{"lone CR", "QUJD\rREVG", "ABC\x18"}, Base64Case{"lone LF", "QUJD\nREVG", "ABC\x18"},
         Base64Case{"CR CR LF LF keeps one CR LF", "QUJD\r\r\n\nQUJD", "ABC$0"},
@@ -100,6 +102,54 @@ TEST(Base64DecodingRoundTrip, MatchesTheEncoderForPaddedUnpaddedAndWrappedText)
         EXPECT_EQ(decodeFeedBase64(padded), data);
         EXPECT_EQ(decodeFeedBase64(unpadded), data);
         EXPECT_EQ(decodeFeedBase64(wrapped), data);
+    }
+}
+
+// The rules written out plainly: remove blanks and U+3000, then CR LF pairs left to right, then read
+// fixed groups of four.
+QByteArray referenceDecode(QByteArray text)
+{
+    text.truncate(qstrnlen(text.constData(), text.size()));
+    text.replace(" ", "").replace("\xE3\x80\x80", "").replace("\r\n", "");
+    static const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    for (qsizetype g = 0; g < text.size(); g += 4) {
+        int v[4] = {0, 0, 0, 0};
+        int read = 0;
+        bool stopped = false;
+        for (; read < 4 && g + read < text.size(); ++read) {
+            v[read] = static_cast<int>(alphabet.indexOf(text[g + read]));
+            if (v[read] < 0) {
+                stopped = true;
+                break;
+            }
+        }
+        const char bytes[3] = {static_cast<char>((v[0] << 2) | (v[1] >> 4)),
+                               static_cast<char>((v[1] << 4) | (v[2] >> 2)),
+                               static_cast<char>((v[2] << 6) | v[3])};
+        out.append(bytes, stopped ? std::max(0, read - 1) : 3);
+    }
+    while (out.endsWith('\0'))
+        out.chop(1);
+    return out;
+}
+
+TEST(Base64DecodingRoundTrip, MatchesThePlainRulesOnJunkyText)
+{
+    // Pieces chosen to hit every branch: alphabet runs, pads, blanks, U+3000 and its fragments, CR and
+    // LF alone and in pairs, junk and zero bytes.
+    const QList<QByteArray> pieces = {
+        "QUJD",         "REVG",     "Zm9v", "A",  "Q",    "=", "==", " ",
+        "\xE3\x80\x80", "\xE3\x80", "\r",   "\n", "\r\n", "!", "\t", QByteArray(1, '\0'),
+        "AAAA"};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        const int count = static_cast<int>(random.bounded(1, 14));
+        for (int k = 0; k < count; ++k)
+            text += pieces[random.bounded(static_cast<int>(pieces.size()))];
+        ASSERT_EQ(decodeFeedBase64(text).toHex(' '), referenceDecode(text).toHex(' '))
+            << text.toHex(' ').constData();
     }
 }
 
