@@ -1,0 +1,136 @@
+#include "CompetitionDetailWindow.h"
+
+#include "DetailCopyText.h"
+#include "PageStyle.h"
+#include "Toast.h"
+#include "UiPictures.h"
+#include "ValueLabel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int margin = 24;
+constexpr int captionWidth = 76;
+constexpr int lineHeight = 20;
+constexpr int titleBarHeight = 56;
+constexpr int buttonWidth = 140;
+constexpr int buttonHeight = 36;
+
+} // namespace
+
+CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& objectName,
+                                                 const QString& copiedToast)
+    : FramelessWindow(owner ? owner->window() : nullptr), m_copiedToast(copiedToast)
+{
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("Vantrel_比赛信息"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
+QLabel#标题 { font-size: 18px; font-weight: 600; }
+QLabel[caption="true"] { color: #7A828E; }
+QToolButton#关闭按钮 { border: none; border-radius: 4px; background: transparent; }
+QToolButton#关闭按钮:hover { background: #F0F2F5; }
+)"));
+    frame()->setCornerRadius(10);
+    frame()->setDragArea(QRect(0, 0, windowWidth, titleBarHeight));
+
+    标题 = new QLabel(QStringLiteral("比赛信息"), frame());
+    标题->setObjectName(QStringLiteral("标题"));
+    标题->setGeometry(margin, 16, 300, 30);
+
+    关闭按钮 = new QToolButton(frame());
+    关闭按钮->setObjectName(QStringLiteral("关闭按钮"));
+    关闭按钮->setAccessibleName(QStringLiteral("关闭"));
+    关闭按钮->setToolTip(QStringLiteral("关闭"));
+    关闭按钮->setCursor(Qt::PointingHandCursor);
+    关闭按钮->setGeometry(windowWidth - margin - 24, 18, 24, 24);
+    关闭按钮->setIconSize(QSize(14, 14));
+    关闭按钮->setIcon(
+        QIcon(UiPictures::render(UiPictures::closePath(false), QSize(14, 14), devicePixelRatioF())));
+    connect(关闭按钮, &QToolButton::clicked, this, &QWidget::close);
+
+    按钮EX1 =
+        PageStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
+    connect(按钮EX1, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
+}
+
+int CompetitionDetailWindow::fieldHeight(int lines)
+{
+    return lines * lineHeight + 4;
+}
+
+ValueLabel* CompetitionDetailWindow::addField(QWidget* container, const QString& caption,
+                                              const QString& valueName, int x, int y, int right, int lines)
+{
+    auto* captionLabel = new QLabel(caption, container);
+    captionLabel->setObjectName(QStringLiteral("说明_") + caption);
+    captionLabel->setProperty("caption", true);
+    captionLabel->setGeometry(x, y, captionWidth, fieldHeight(1));
+    captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* value = new ValueLabel(container);
+    value->setObjectName(valueName);
+    value->setAccessibleName(caption);
+    const int valueLeft = x + captionWidth + 8;
+    value->setGeometry(valueLeft, y, right - valueLeft, fieldHeight(lines));
+    connect(value, &ValueLabel::clicked, this, [this, value] { copyValue(value); });
+    m_valueLabels.append(value);
+    return value;
+}
+
+void CompetitionDetailWindow::finishLayout(int buttonTop)
+{
+    按钮EX1->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
+}
+
+QWidget* CompetitionDetailWindow::findOpen(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName)
+            return widget;
+    }
+    return nullptr;
+}
+
+void CompetitionDetailWindow::closeEvent(QCloseEvent* event)
+{
+    FramelessWindow::closeEvent(event);
+    // A closed window is deleted a little later; until then no one may find and reuse it.
+    if (event->isAccepted())
+        setObjectName(QString());
+}
+
+void CompetitionDetailWindow::present()
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (QWidget* owner = parentWidget()) {
+            const QRect outer = owner->window()->frameGeometry();
+            move(outer.left() + (outer.width() - width()) / 2, outer.top() + (outer.height() - height()) / 2);
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CompetitionDetailWindow::copyAll()
+{
+    QApplication::clipboard()->setText(detailCopyText());
+    // The toast waits while events go on; the window may be closed meanwhile, so nothing follows it.
+    showSuccessToast(this, m_copiedToast);
+}
+
+void CompetitionDetailWindow::copyValue(const ValueLabel* label)
+{
+    QApplication::clipboard()->setText(label->text());
+    showSuccessToast(this, QStringLiteral("已复制到剪辑版！"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "WindowFrame.h"
+
+#include <QList>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class ValueLabel;
+
+// What the two detail windows share: a frameless window captioned "Vantrel_比赛信息" with the title
+// "比赛信息", rows of a caption and a value label, the copy button 按钮EX1 and a close button. Clicking a
+// value label copies its whole text; the copy button copies detailCopyText(). Both report with a
+// success toast on this window. Modeless, destroyed when closed.
+class CompetitionDetailWindow : public FramelessWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int windowWidth = 540;
+
+    QLabel* 标题 = nullptr;
+    QToolButton* 关闭按钮 = nullptr;
+    QPushButton* 按钮EX1 = nullptr;
+
+    // The value labels in the order they are shown.
+    const QList<ValueLabel*>& valueLabels() const { return m_valueLabels; }
+
+    // Shows the window (placed over its owner the first time) and brings it to the front.
+    void present();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // `owner` is the main window; the window stays with it and goes when it goes. `copiedToast` is the
+    // text of the copy button's toast.
+    CompetitionDetailWindow(QWidget* owner, const QString& objectName, const QString& copiedToast);
+
+    // Adds a caption and a value label of `lines` text lines in `container` at y; returns the label.
+    // The caption column is `captionWidth` wide, the value fills the rest up to `right`.
+    ValueLabel* addField(QWidget* container, const QString& caption, const QString& valueName, int x, int y,
+                         int right, int lines);
+    static int fieldHeight(int lines);
+
+    // Puts the copy button at y and fixes the window's height below it.
+    void finishLayout(int buttonTop);
+
+    // Finds an open window of a kind by its objectName.
+    static QWidget* findOpen(const QString& objectName);
+
+private:
+    void copyAll();
+    void copyValue(const ValueLabel* label);
+
+    QString m_copiedToast;
+    QList<ValueLabel*> m_valueLabels;
+    bool m_placed = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Competition.h"
+#include "CompetitionDetailWindow.h"
+
+class QGroupBox;
+
+// The details of a domestic competition (also used for the user's own events): name, link, type and
+// notes, and the four times in the group "赛事时间". The copy button's toast reads "已复制到剪辑版！".
+class DomesticDetailWindow : public CompetitionDetailWindow
+{
+    Q_OBJECT
+
+public:
+    // The open window of this kind, or a new hidden one owned by `owner` (the main window).
+    static DomesticDetailWindow* openWindow(QWidget* owner);
+    static DomesticDetailWindow* findOpen();
+
+    explicit DomesticDetailWindow(QWidget* owner);
+
+    // Fills the eight value labels and detailCopyText() from the competition, then shows the window.
+    void showCompetition(const DomesticCompetition& competition);
+
+    ValueLabel* 标签EX_比赛名称 = nullptr;
+    ValueLabel* 标签EX_比赛链接 = nullptr;
+    ValueLabel* 标签EX_比赛类型 = nullptr;
+    ValueLabel* 标签EX_其他说明 = nullptr;
+    QGroupBox* 赛事时间 = nullptr;
+    ValueLabel* 标签EX_报名开始 = nullptr;
+    ValueLabel* 标签EX_报名截止 = nullptr;
+    ValueLabel* 标签EX_比赛开始 = nullptr;
+    ValueLabel* 标签EX_比赛结束 = nullptr;
+};
