@@ -1,0 +1,120 @@
+#include "CompetitionListPage.h"
+
+#include "CompetitionList.h"
+#include "CompetitionListSink.h"
+#include "NoticeWindow.h"
+#include "OffThreadCall.h"
+#include "PageStyle.h"
+#include "ResponsiveDelay.h"
+#include "Toast.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int pageWidth = 1000;
+constexpr int pageHeight = 640;
+constexpr int margin = 20;
+constexpr int buttonTop = 14;
+constexpr int buttonHeight = 34;
+constexpr int listTop = 62;
+constexpr int pauseAfterLoadMs = 500;
+
+} // namespace
+
+QString feedFailureText(FeedKind kind)
+{
+    return kind == FeedKind::Domestic ? QStringLiteral("国内赛事数据加载失败！")
+                                      : QStringLiteral("国外赛事数据加载失败！");
+}
+
+CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidget* mainWindow,
+                                         QWidget* parent, const QString& pageName, const QString& heading,
+                                         const QString& listName, const QString& refreshName,
+                                         const QString& detailsName)
+    : QWidget(parent), m_feeds(feeds), m_mainWindow(mainWindow), m_kind(kind)
+{
+    setObjectName(pageName);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(PageStyle::sheet() + QStringLiteral("#%1 { background: #FFFFFF; }\n"
+                                                      "QLabel#标题 { font-size: 20px; font-weight: 600; }")
+                                           .arg(pageName));
+    resize(pageWidth, pageHeight);
+
+    m_heading = new QLabel(heading, this);
+    m_heading->setObjectName(QStringLiteral("标题"));
+    m_heading->setGeometry(margin, buttonTop, 300, buttonHeight);
+
+    m_refreshButton = PageStyle::createAccentButton(refreshName, QStringLiteral("刷新"), this);
+    m_refreshButton->setGeometry(pageWidth - margin - 96, buttonTop, 96, buttonHeight);
+    m_detailsButton = PageStyle::createAccentButton(detailsName, QStringLiteral("查看详情"), this);
+    m_detailsButton->setGeometry(m_refreshButton->x() - 12 - 110, buttonTop, 110, buttonHeight);
+
+    m_list = createCompetitionList(listName, heading, this);
+    m_list->setGeometry(margin, listTop, pageWidth - 2 * margin, pageHeight - listTop - margin);
+
+    m_sink = CompetitionListSink::create(m_list);
+    if (kind == FeedKind::Domestic)
+        m_feeds.setDomesticSink(m_sink);
+    else
+        m_feeds.setGlobalSink(m_sink);
+
+    connect(m_refreshButton, &QPushButton::clicked, this, &CompetitionListPage::refresh);
+    connect(m_detailsButton, &QPushButton::clicked, this, [this] { showDetails(); });
+}
+
+CompetitionListPage::~CompetitionListPage()
+{
+    // Later loads deliver nowhere; a load still under way finds its list gone and drops its rows.
+    if (m_kind == FeedKind::Domestic)
+        m_feeds.setDomesticSink(nullptr);
+    else
+        m_feeds.setGlobalSink(nullptr);
+}
+
+CompetitionRowSink& CompetitionListPage::rowSink()
+{
+    return *m_sink;
+}
+
+void CompetitionListPage::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    m_refreshButton->setEnabled(false);
+
+    m_feeds.feedRefreshDone = false;
+    FeedClient* feeds = &m_feeds;
+    auto* notice = new NoticeWindow(m_mainWindow, [feeds] { return feeds->feedRefreshDone.load(); });
+    notice->show();
+
+    // The window goes on handling events during the load and the pause, so this page or the main
+    // window may be gone when they return.
+    const QPointer<CompetitionListPage> self(this);
+    const FeedKind kind = m_kind;
+    const bool loaded = callOffThread([feeds, kind] {
+        return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
+    });
+    ResponsiveDelay(pauseAfterLoadMs, 0);
+    if (!self)
+        return;
+    m_refreshing = false;
+    m_refreshButton->setEnabled(true);
+
+    QWidget* anchor = m_mainWindow;
+    if (loaded) {
+        if (m_refreshHook)
+            m_refreshHook(kind);
+        showSuccessToast(anchor, QStringLiteral("刷新成功！"));
+    } else {
+        showErrorToast(anchor, feedFailureText(kind));
+    }
+}
+
+void CompetitionListPage::reportInvalidSelection()
+{
+    showErrorToast(m_mainWindow, QStringLiteral("请选择有效赛事！"));
+}
