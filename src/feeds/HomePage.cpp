@@ -1,0 +1,181 @@
+#include "HomePage.h"
+
+#include "Clock.h"
+#include "PageStyle.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+
+constexpr int pageWidth = 1000;
+constexpr int pageHeight = 640;
+constexpr int margin = 20;
+constexpr int panelGap = 21;
+constexpr int panelTop = 112;
+constexpr int panelWidth = 306;
+constexpr int panelHeight = 260;
+
+// The jump buttons' picture: a chevron in the accent colour on a pale blue disc.
+QIcon jumpIcon()
+{
+    constexpr int size = 28;
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xEA, 0xF1, 0xFF));
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    QPen pen(QColor(0x3A, 0x7A, 0xFE), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath chevron;
+    chevron.moveTo(12, 8.5);
+    chevron.lineTo(17.5, 14);
+    chevron.lineTo(12, 19.5);
+    painter.drawPath(chevron);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QString greetingForHour(int hour)
+{
+    if (hour >= 4 && hour <= 6)
+        return QStringLiteral("早安，愿你的一天充满阳光和微笑！");
+    if (hour >= 7 && hour <= 11)
+        return QStringLiteral("Admin,上午好！欢迎回来！");
+    if (hour == 12 || hour == 13)
+        return QStringLiteral("中午好!是时候填饱肚子了！");
+    if (hour >= 14 && hour <= 18)
+        return QStringLiteral("下午了，若不是终点，请微笑一直向前。");
+    if (hour >= 19 && hour <= 22)
+        return QStringLiteral("晚上好！忙碌的一天结束了，要好好休息哦。");
+    return QStringLiteral("辛苦啦！一定不要熬夜哦,晚安~");
+}
+
+HomePage::HomePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("页面_首页介绍"));
+    setAttribute(Qt::WA_StyledBackground);
+    resize(pageWidth, pageHeight);
+    setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
+#页面_首页介绍 { background: #FFFFFF; }
+QLabel#标签EX15 { font-size: 18px; font-weight: 600; }
+QLabel#标签EX17 { color: #7A828E; }
+QLabel[panelTitle="true"] { font-size: 15px; font-weight: 600; }
+QLabel[countCaption="true"] { color: #535A66; }
+QLabel[count="true"] { font-size: 22px; font-weight: 600; color: #3A7AFE; }
+QFrame[rule="true"] { background: #EEF0F3; border: none; }
+QFrame#图片框EX12_标记 { background: #3A7AFE; border: none; border-radius: 2px; }
+QLabel#标签EX8 { font-size: 15px; font-weight: 600; }
+QLabel#标签EX18 { color: #535A66; line-height: 150%; }
+QToolButton[jump="true"] { border: none; background: transparent; border-radius: 14px; }
+QToolButton[jump="true"]:hover { background: #DCE7FF; }
+)"));
+
+    图片框EX12 = PageStyle::createCard(QStringLiteral("图片框EX12"), this);
+    图片框EX12->setGeometry(margin, margin, 700, 72);
+    auto* marker = new QFrame(图片框EX12);
+    marker->setObjectName(QStringLiteral("图片框EX12_标记"));
+    marker->setGeometry(18, 22, 4, 28);
+    标签EX15 = new QLabel(图片框EX12);
+    标签EX15->setObjectName(QStringLiteral("标签EX15"));
+    标签EX15->setGeometry(34, 0, 650, 72);
+    标签EX15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Today's work time, beside the greeting; the work-time tracker fills it.
+    标签EX17 = new QLabel(this);
+    标签EX17->setObjectName(QStringLiteral("标签EX17"));
+    标签EX17->setGeometry(pageWidth - margin - 248, margin + (72 - 32) / 2, 248, 32);
+    标签EX17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    图片框_国内统计 =
+        addCountPanel(QStringLiteral("图片框_国内统计"), QStringLiteral("国内赛事"), margin, &图片按钮EX_挑转,
+                      QStringLiteral("图片按钮EX_挑转"), QStringLiteral("国内比赛"),
+                      {{&标签EX_国内_报名进行, "标签EX_国内_报名进行", "报名进行中"},
+                       {&标签EX_国内_报名结束, "标签EX_国内_报名结束", "报名已结束"},
+                       {&标签EX_国内_比赛进行, "标签EX_国内_比赛进行", "比赛进行中"}});
+    图片框_国外统计 = addCountPanel(QStringLiteral("图片框_国外统计"), QStringLiteral("国外赛事"),
+                                    margin + panelWidth + panelGap, &图片按钮EX_挑转1,
+                                    QStringLiteral("图片按钮EX_挑转1"), QStringLiteral("国外比赛"),
+                                    {{&标签EX_国外_即将开始, "标签EX_国外_即将开始", "即将开始"},
+                                     {&标签EX_国外_比赛进行, "标签EX_国外_比赛进行", "比赛进行中"}});
+    图片框_个人统计 = addCountPanel(QStringLiteral("图片框_个人统计"), QStringLiteral("我的赛事"),
+                                    margin + 2 * (panelWidth + panelGap), &图片按钮EX_挑转2,
+                                    QStringLiteral("图片按钮EX_挑转2"), QStringLiteral("我的赛事"),
+                                    {{&标签EX_个人_报名进行, "标签EX_个人_报名进行", "报名进行中"},
+                                     {&标签EX_个人_报名结束, "标签EX_个人_报名结束", "报名已结束"},
+                                     {&标签EX_个人_比赛进行, "标签EX_个人_比赛进行", "比赛进行中"}});
+
+    const int announcementTop = panelTop + panelHeight + margin;
+    图片框EX11 = PageStyle::createCard(QStringLiteral("图片框EX11"), this);
+    图片框EX11->setGeometry(margin, announcementTop, pageWidth - 2 * margin,
+                            pageHeight - announcementTop - margin);
+    标签EX8 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
+    标签EX8->setObjectName(QStringLiteral("标签EX8"));
+    标签EX8->setGeometry(20, 14, 300, 28);
+    标签EX18 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
+    标签EX18->setObjectName(QStringLiteral("标签EX18"));
+    标签EX18->setGeometry(20, 50, 图片框EX11->width() - 40, 图片框EX11->height() - 64);
+    标签EX18->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    标签EX18->setWordWrap(true);
+    标签EX18->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, int x, QToolButton** jump,
+                                const QString& jumpName, const QString& jumpCaption,
+                                std::initializer_list<CountRow> rows)
+{
+    QFrame* panel = PageStyle::createCard(panelName, this);
+    panel->setGeometry(x, panelTop, panelWidth, panelHeight);
+
+    auto* heading = new QLabel(title, panel);
+    heading->setProperty("panelTitle", true);
+    heading->setGeometry(20, 16, 200, 28);
+
+    *jump = new QToolButton(panel);
+    (*jump)->setObjectName(jumpName);
+    (*jump)->setProperty("jump", true);
+    (*jump)->setAccessibleName(jumpCaption);
+    (*jump)->setToolTip(jumpCaption);
+    (*jump)->setCursor(Qt::PointingHandCursor);
+    (*jump)->setIcon(jumpIcon());
+    (*jump)->setIconSize(QSize(28, 28));
+    (*jump)->setGeometry(panelWidth - 20 - 28, 16, 28, 28);
+
+    constexpr int rowTop = 60;
+    constexpr int rowHeight = 60;
+    int y = rowTop;
+    for (const CountRow& row : rows) {
+        auto* rule = new QFrame(panel);
+        rule->setProperty("rule", true);
+        rule->setGeometry(20, y, panelWidth - 40, 1);
+
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), panel);
+        caption->setProperty("countCaption", true);
+        caption->setGeometry(20, y + 1, 150, rowHeight - 1);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+        auto* count = new QLabel(QStringLiteral("0个"), panel);
+        count->setObjectName(QString::fromUtf8(row.name));
+        count->setProperty("count", true);
+        count->setGeometry(panelWidth - 20 - 120, y + 1, 120, rowHeight - 1);
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        count->setAccessibleName(title + QString::fromUtf8(row.caption));
+        *row.label = count;
+        y += rowHeight;
+    }
+    return panel;
+}
+
+void HomePage::showGreeting()
+{
+    标签EX15->setText(greetingForHour(Clock::now().time().hour()));
+}
