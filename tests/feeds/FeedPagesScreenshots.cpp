@@ -1,0 +1,101 @@
+// Renders the competition pages, the two detail windows and the home page from the sample feeds into
+// PNG files, for the documentation. Usage: FeedPagesScreenshots [output folder] (default: the current
+// folder). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "Clock.h"
+#include "CompetitionList.h"
+#include "DomesticDetailWindow.h"
+#include "DomesticListPage.h"
+#include "EventStore.h"
+#include "FeedClient.h"
+#include "ForeignDetailWindow.h"
+#include "GlobalListPage.h"
+#include "HomePage.h"
+#include "HomeStatistics.h"
+#include "SettingsStore.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "WindowFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget* widget, const QString& folder, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(name);
+    const bool saved = widget->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
+    server.serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
+    SettingsStore::ensureDataDirectory();
+    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
+                             server.baseUrl() + QStringLiteral("/feeds/"));
+    const std::pair<const char*, const char*> events[] = {{"星河杯", "报名进行中"},
+                                                          {"青岚CTF", "报名已结束"},
+                                                          {"磐石杯", "比赛进行中"},
+                                                          {"铸剑CTF", "报名已结束"}};
+    for (const auto& [name, status] : events)
+        EventStore::writeEventField(QString::fromUtf8(name), QStringLiteral("比赛状态"),
+                                    QString::fromUtf8(status));
+
+    FramelessWindow mainWindow;
+    mainWindow.setGeometry(100, 60, 1163, 692);
+    FeedClient feeds;
+    DomesticListPage domestic(feeds, &mainWindow);
+    GlobalListPage global(feeds, &mainWindow);
+    HomePage home;
+    setUpCompetitionColumns(domestic.超级列表框EX1, global.超级列表框EX2, nullptr);
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+
+    bool ok = true;
+    for (QWidget* page :
+         {static_cast<QWidget*>(&domestic), static_cast<QWidget*>(&global), static_cast<QWidget*>(&home)}) {
+        page->resize(1000, 640);
+        page->show();
+    }
+    domestic.超级列表框EX1->setCurrentItem(domestic.超级列表框EX1->topLevelItem(3));
+    global.超级列表框EX2->setCurrentItem(global.超级列表框EX2->topLevelItem(1));
+    ok &= save(&domestic, folder, QStringLiteral("domestic-list.png"));
+    ok &= save(&global, folder, QStringLiteral("global-list.png"));
+
+    domestic.按钮EX2->click();
+    global.按钮EX4->click();
+    if (DomesticDetailWindow* window = DomesticDetailWindow::findOpen())
+        ok &= save(window, folder, QStringLiteral("domestic-detail.png"));
+    else
+        ok = false;
+    if (ForeignDetailWindow* window = ForeignDetailWindow::findOpen())
+        ok &= save(window, folder, QStringLiteral("foreign-detail.png"));
+    else
+        ok = false;
+
+    Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    home.showGreeting();
+    HomeStatistics statistics(feeds, &home);
+    statistics.computeHomeStatistics();
+    ok &= statistics.statisticsDone.load();
+    ok &= save(&home, folder, QStringLiteral("home.png"));
+    return ok ? 0 : 1;
+}

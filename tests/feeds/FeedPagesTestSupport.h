@@ -1,0 +1,94 @@
+#pragma once
+
+// Helpers shared by the GUI tests of the competition pages and the home page.
+
+#include "FeedClient.h"
+#include "SettingsStore.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "Toast.h"
+#include "ToastWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+// A feed body in the published layers: percent-encoded UTF-8, then Base64 wrapped at 76 with CR LF.
+inline QByteArray encodeFeed(const QString& json)
+{
+    const QByteArray base64 = json.toUtf8().toPercentEncoding().toBase64();
+    QByteArray wrapped;
+    for (qsizetype i = 0; i < base64.size(); i += 76)
+        wrapped += base64.mid(i, 76) + "\r\n";
+    return wrapped;
+}
+
+// A JSON string literal.
+inline QString jsonString(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + escaped + u'"';
+}
+
+// A domestic feed whose entries have the given status codes (numbers) and simple texts.
+inline QString domesticJsonWithStatuses(const QList<int>& statuses)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < statuses.size(); ++i)
+        entries << QStringLiteral("{\"name\":\"赛事%1\",\"bmks\":\"2026-12-%2 09:00\",\"status\":%3}")
+                       .arg(i)
+                       .arg(i % 28 + 1)
+                       .arg(statuses[i]);
+    return QStringLiteral("{\"data\":{\"size\":%1,\"result\":[%2]}}")
+        .arg(statuses.size())
+        .arg(entries.join(u','));
+}
+
+// An international feed whose entries have the given status words.
+inline QString globalJsonWithStatuses(const QStringList& statuses)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < statuses.size(); ++i)
+        entries << QStringLiteral("{\"比赛名称\":\"CTF %1\",\"比赛状态\":%2}")
+                       .arg(i)
+                       .arg(jsonString(statuses[i]));
+    return u'[' + entries.join(u',') + u']';
+}
+
+inline void useFeedBaseUrl(const QString& url)
+{
+    SettingsStore::ensureDataDirectory();
+    ASSERT_TRUE(
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl, url));
+}
+
+// Runs `job` on a thread of its own, as the start-up workers do, while this thread keeps handling
+// events; returns once the job has ended and the rows it queued have been delivered.
+inline void runOnWorker(const std::function<void()>& job)
+{
+    QThread* thread = QThread::create(job);
+    thread->start();
+    while (!thread->wait(5))
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    delete thread;
+}
+
+// The text of the toast shown now (empty without one), and whether it was dropped on `anchor`.
+inline QString currentToastText()
+{
+    auto* window = qobject_cast<ToastWindow*>(Toast::currentWindow());
+    return window ? window->透明标签1->text() : QString();
+}
+
+inline bool toastIsOn(const QWidget* anchor)
+{
+    const QRect outer = anchor->frameGeometry();
+    return Toast::currentContentGeometry().topLeft() ==
+           QPoint(outer.left() + Toast::centredOffset(anchor), outer.top() + Toast::topOffset);
+}

@@ -1,0 +1,568 @@
+#include "CompetitionList.h"
+#include "CompetitionListSink.h"
+#include "DetailCopyText.h"
+#include "DomesticDetailWindow.h"
+#include "DomesticListPage.h"
+#include "FeedPagesTestSupport.h"
+#include "ForeignDetailWindow.h"
+#include "GlobalListPage.h"
+#include "NoticeWindow.h"
+#include "ValueLabel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <condition_variable>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList rowTexts(const QTreeWidget* list, int row)
+{
+    QStringList texts;
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    for (int column = 0; item && column < list->columnCount(); ++column)
+        texts << item->text(column);
+    return texts;
+}
+
+void selectRow(QTreeWidget* list, int row)
+{
+    list->setCurrentItem(list->topLevelItem(row));
+    ASSERT_EQ(selectedRowIndex(list), row);
+}
+
+int openWindowsNamed(const QString& name)
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->objectName() == name && widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+class CompetitionPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        mainWindow.setObjectName(u"MainWindow"_s);
+        mainWindow.setGeometry(100, 80, 1163, 692);
+        mainWindow.show();
+        domesticPage = std::make_unique<DomesticListPage>(feeds, &mainWindow);
+        globalPage = std::make_unique<GlobalListPage>(feeds, &mainWindow);
+        setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, nullptr);
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CompetitionDetailWindow*>(widget) || qobject_cast<NoticeWindow*>(widget))
+                delete widget;
+        }
+    }
+    void serveFixtures()
+    {
+        server.serveFile(u"/feeds/CN.b64"_s, fixturePath(u"feeds/CN.b64"_s));
+        server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
+    }
+    // Loads both feeds the way start-up does: on worker threads, rows handed to the lists.
+    void loadBoth()
+    {
+        runOnWorker([this] { feeds.loadDomesticFeed(); });
+        runOnWorker([this] { feeds.loadGlobalFeed(); });
+    }
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    FeedClient feeds;
+    FramelessWindow mainWindow;
+    std::unique_ptr<DomesticListPage> domesticPage;
+    std::unique_ptr<GlobalListPage> globalPage;
+};
+
+TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
+{
+    auto personal =
+        std::unique_ptr<QTreeWidget>(createCompetitionList(u"超级列表框EX3"_s, u"我的赛事"_s, nullptr));
+    setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, personal.get());
+
+    struct Expected
+    {
+        QTreeWidget* list;
+        QStringList titles;
+        QList<int> widths;
+    };
+    const QStringList eventTitles = {u"比赛名称"_s, u"报名开始"_s, u"报名截止"_s,
+                                     u"比赛开始"_s, u"比赛结束"_s, u"比赛状态"_s};
+    const Expected table[] = {
+        {domesticPage->超级列表框EX1, eventTitles, {240, 150, 150, 150, 150, 90}},
+        {globalPage->超级列表框EX2,
+         {u"比赛名称"_s, u"比赛时间"_s, u"比赛形式"_s, u"比赛状态"_s},
+         {340, 350, 150, 90}},
+        {personal.get(), eventTitles, {240, 150, 150, 150, 150, 90}},
+    };
+    for (const Expected& expected : table) {
+        SCOPED_TRACE(expected.list->objectName().toStdString());
+        ASSERT_EQ(expected.list->columnCount(), expected.titles.size());
+        for (int column = 0; column < expected.list->columnCount(); ++column) {
+            EXPECT_EQ(expected.list->headerItem()->text(column), expected.titles[column]);
+            EXPECT_EQ(expected.list->columnWidth(column), expected.widths[column]);
+        }
+    }
+    EXPECT_EQ(domesticPage->按钮EX1->text(), u"刷新"_s);
+    EXPECT_EQ(domesticPage->按钮EX2->text(), u"查看详情"_s);
+    EXPECT_EQ(globalPage->按钮EX3->text(), u"刷新"_s);
+    EXPECT_EQ(globalPage->按钮EX4->text(), u"查看详情"_s);
+}
+
+TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
+{
+    serveFixtures();
+    // The domestic load runs on a worker (start-up), the international one on this thread.
+    runOnWorker([this] { feeds.loadDomesticFeed(); });
+    feeds.loadGlobalFeed();
+
+    const QTreeWidget* domestic = domesticPage->超级列表框EX1;
+    ASSERT_EQ(domestic->topLevelItemCount(), 23);
+    EXPECT_EQ(rowTexts(domestic, 0), (QStringList{u"第三届星河杯网络安全挑战赛"_s, u"2026年12月01日 09:00"_s,
+                                                  u"2026年12月25日 18:00"_s, u"2026年12月27日 09:00"_s,
+                                                  u"2026年12月27日 21:00"_s, u"报名进行中"_s}));
+    struct StatusCell
+    {
+        int row;
+        QString status;
+    };
+    const StatusCell statuses[] = {
+        {3, u"比赛进行中"_s},         {4, u"比赛已结束"_s},       {5, u"报名未开始"_s}, {7, u"报名已结束"_s},
+        {10, QString()} /* code 7 */, {12, QString()} /* null */, {13, QString()} /* missing */};
+    for (const StatusCell& cell : statuses)
+        EXPECT_EQ(rowTexts(domestic, cell.row).value(5), cell.status) << "row " << cell.row;
+    EXPECT_EQ(rowTexts(domestic, 10).value(0), u"晨曦杯区块链安全挑战赛"_s);
+
+    const QTreeWidget* global = globalPage->超级列表框EX2;
+    ASSERT_EQ(global->topLevelItemCount(), 100);
+    EXPECT_EQ(rowTexts(global, 0),
+              (QStringList{u"Aurora Borealis CTF 2026"_s, u"2026年12月14日 02:00 - 2026年12月16日 02:00"_s,
+                           u"Jeopardy"_s, u"oncoming"_s}));
+    EXPECT_EQ(rowTexts(global, 1).value(3), u"nowrunning"_s);
+    EXPECT_EQ(rowTexts(global, 31).value(0), u"Basalt 100% Pwn + Crypto"_s);
+    for (int row = 32; row < 100; ++row)
+        EXPECT_EQ(rowTexts(global, row), QStringList(4, QString())) << "row " << row;
+
+    // A second load replaces the rows instead of adding to them.
+    runOnWorker([this] { feeds.loadDomesticFeed(); });
+    EXPECT_EQ(domestic->topLevelItemCount(), 23);
+}
+
+TEST_F(CompetitionPagesTest, OverlappingLoadsKeepTheRowsOfTheLastOneOnly)
+{
+    // Two loaders on two threads take turns: A clears, B clears, A delivers, B delivers.
+    CompetitionRowSink& sink = domesticPage->rowSink();
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    int turn = 0;
+    auto loader = [&](int firstTurn, const QString& name) {
+        auto takeTurn = [&](int myTurn, const std::function<void()>& step) {
+            std::unique_lock lock(mutex);
+            turnChanged.wait(lock, [&] { return turn == myTurn; });
+            step();
+            ++turn;
+            turnChanged.notify_all();
+        };
+        takeTurn(firstTurn, [&] { sink.clearRows(); });
+        takeTurn(firstTurn + 2, [&] { sink.appendRows({{name + u"1"_s}, {name + u"2"_s}}); });
+    };
+    std::thread a(loader, 0, u"A"_s);
+    std::thread b(loader, 1, u"B"_s);
+    a.join();
+    b.join();
+    QCoreApplication::processEvents();
+
+    const QTreeWidget* list = domesticPage->超级列表框EX1;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), u"B1"_s);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), u"B2"_s);
+}
+
+struct InvalidSelectionCase
+{
+    const char* label;
+    FeedKind kind;
+    int row; // -1: nothing selected
+};
+
+void PrintTo(const InvalidSelectionCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class InvalidSelection : public CompetitionPagesTest,
+                         public ::testing::WithParamInterface<InvalidSelectionCase>
+{
+};
+
+TEST_P(InvalidSelection, ReportsOnTheMainWindowAndOpensNothing)
+{
+    const InvalidSelectionCase& c = GetParam();
+    serveFixtures();
+    loadBoth();
+    CompetitionListPage* page = c.kind == FeedKind::Domestic
+                                    ? static_cast<CompetitionListPage*>(domesticPage.get())
+                                    : static_cast<CompetitionListPage*>(globalPage.get());
+    if (c.row >= 0)
+        selectRow(page->list(), c.row);
+
+    page->detailsButton()->click();
+
+    EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s);
+    EXPECT_TRUE(toastIsOn(&mainWindow));
+    EXPECT_EQ(openWindowsNamed(u"DomesticDetailWindow"_s), 0);
+    EXPECT_EQ(openWindowsNamed(u"ForeignDetailWindow"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Details, InvalidSelection,
+    ::testing::Values(InvalidSelectionCase{"domestic, nothing selected", FeedKind::Domestic, -1},
+                      InvalidSelectionCase{"international, nothing selected", FeedKind::Global, -1},
+                      InvalidSelectionCase{"international, empty row past the feed's end", FeedKind::Global,
+                                           50}));
+
+TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
+{
+    serveFixtures();
+    loadBoth();
+    const QString domesticText = u"比赛名称：磐石杯工业互联网安全大赛（初赛）\r\n"
+                                 u"比赛链接：https://panshi-cup.example.com/qualifier?year=2026&stage=1\r\n"
+                                 u"比赛类型：线上赛\r\n"
+                                 u"报名开始：2026年11月20日 09:00\r\n"
+                                 u"报名截止：2026年12月08日 18:00\r\n"
+                                 u"比赛开始：2026年12月12日 09:00\r\n"
+                                 u"比赛结束：2026年12月14日 09:00\r\n"
+                                 u"其他说明：48 小时解题赛，含工控协议与固件分析题目。"_s;
+    const QString globalText = u"比赛名称：Kestrel Finals 2026\r\n"
+                               u"比赛时间：2026年12月12日 16:00 - 2026年12月14日 16:00\r\n"
+                               u"比赛形式：Attack-Defense\r\n"
+                               u"比赛链接：https://kestrel.ctf.example.org/\r\n"
+                               u"比赛标志：https://logos.example.net/ctf/2864.png\r\n"
+                               u"比赛权重：55.37\r\n"
+                               u"赛事主办：Kestrel Security Club\r\n"
+                               u"比赛ID：2864\r\n"
+                               u"比赛状态：nowrunning"_s;
+
+    selectRow(domesticPage->超级列表框EX1, 3);
+    domesticPage->按钮EX2->click();
+    DomesticDetailWindow* domestic = DomesticDetailWindow::findOpen();
+    ASSERT_NE(domestic, nullptr);
+    EXPECT_TRUE(domestic->isVisible());
+    EXPECT_EQ(domestic->windowTitle(), u"Vantrel_比赛信息"_s);
+    EXPECT_EQ(domestic->标题->text(), u"比赛信息"_s);
+    EXPECT_EQ(domestic->按钮EX1->text(), u"复制比赛信息"_s);
+    const std::pair<const char*, QString> domesticLabels[] = {
+        {"标签EX_比赛名称", u"磐石杯工业互联网安全大赛（初赛）"_s},
+        {"标签EX_比赛链接", u"https://panshi-cup.example.com/qualifier?year=2026&stage=1"_s},
+        {"标签EX_比赛类型", u"线上赛"_s},
+        {"标签EX_其他说明", u"48 小时解题赛，含工控协议与固件分析题目。"_s},
+        {"标签EX_报名开始", u"2026年11月20日 09:00"_s},
+        {"标签EX_报名截止", u"2026年12月08日 18:00"_s},
+        {"标签EX_比赛开始", u"2026年12月12日 09:00"_s},
+        {"标签EX_比赛结束", u"2026年12月14日 09:00"_s},
+    };
+    ASSERT_EQ(domestic->valueLabels().size(), 8);
+    for (const auto& [name, text] : domesticLabels) {
+        const auto* label = domestic->findChild<ValueLabel*>(QString::fromUtf8(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), text) << name;
+    }
+    EXPECT_EQ(domestic->赛事时间->title(), u"赛事时间"_s);
+    EXPECT_EQ(domestic->标签EX_报名开始->parentWidget(), static_cast<QWidget*>(domestic->赛事时间));
+    EXPECT_EQ(detailCopyText(), domesticText);
+
+    // The copy button puts the text on the clipboard: CR LF between lines, no break at the end.
+    domestic->按钮EX1->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), domesticText);
+    EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
+    EXPECT_TRUE(toastIsOn(domestic));
+
+    selectRow(globalPage->超级列表框EX2, 1);
+    globalPage->按钮EX4->click();
+    ForeignDetailWindow* foreign = ForeignDetailWindow::findOpen();
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_TRUE(foreign->isVisible());
+    EXPECT_EQ(foreign->windowTitle(), u"Vantrel_比赛信息"_s);
+    const std::pair<const char*, QString> foreignLabels[] = {
+        {"标签EX_比赛名称", u"Kestrel Finals 2026"_s},
+        {"标签EX_比赛时间", u"2026年12月12日 16:00 - 2026年12月14日 16:00"_s},
+        {"标签EX_比赛形式", u"Attack-Defense"_s},
+        {"标签EX_比赛链接", u"https://kestrel.ctf.example.org/"_s},
+        {"标签EX_比赛标志", u"https://logos.example.net/ctf/2864.png"_s},
+        {"标签EX_比赛权重", u"55.37"_s},
+        {"标签EX_赛事主办", u"Kestrel Security Club"_s},
+        {"标签EX_比赛ID", u"2864"_s},
+        {"标签EX_比赛状态", u"nowrunning"_s},
+    };
+    ASSERT_EQ(foreign->valueLabels().size(), 9);
+    for (const auto& [name, text] : foreignLabels) {
+        const auto* label = foreign->findChild<ValueLabel*>(QString::fromUtf8(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), text) << name;
+    }
+
+    // The copy text is shared: the domestic window now copies the international competition.
+    domestic->按钮EX1->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), globalText);
+    EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
+    EXPECT_TRUE(toastIsOn(domestic));
+
+    foreign->按钮EX1->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), globalText);
+    EXPECT_EQ(currentToastText(), u"复制成功！"_s);
+    EXPECT_TRUE(toastIsOn(foreign));
+
+    // Another competition reuses the open window.
+    selectRow(domesticPage->超级列表框EX1, 0);
+    domesticPage->按钮EX2->click();
+    EXPECT_EQ(DomesticDetailWindow::findOpen(), domestic);
+    EXPECT_EQ(openWindowsNamed(u"DomesticDetailWindow"_s), 1);
+    EXPECT_EQ(domestic->标签EX_比赛名称->text(), u"第三届星河杯网络安全挑战赛"_s);
+
+    // A closed window is not found again; the next details open a fresh one.
+    domestic->close();
+    EXPECT_EQ(DomesticDetailWindow::findOpen(), nullptr);
+    domesticPage->按钮EX2->click();
+    DomesticDetailWindow* reopened = DomesticDetailWindow::findOpen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(reopened->标签EX_比赛名称->text(), u"第三届星河杯网络安全挑战赛"_s);
+}
+
+TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInTemplateOrder)
+{
+    const QString longLink = u"https://example.com/register?"_s + QString(300, u'x');
+    const QString json =
+        u"{\"data\":{\"size\":1,\"result\":[{\"name\":\"名称[比赛链接]尾\",\"link\":%1,"
+        u"\"type\":\"线上赛\",\"readmore\":\"见[比赛名称]\",\"status\":1}]}}"_s.arg(jsonString(longLink));
+    server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(json));
+    server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
+    loadBoth();
+
+    selectRow(domesticPage->超级列表框EX1, 0);
+    domesticPage->按钮EX2->click();
+    DomesticDetailWindow* domestic = DomesticDetailWindow::findOpen();
+    ASSERT_NE(domestic, nullptr);
+    // A name holding a later placeholder gets it filled; a note holding an earlier one keeps it.
+    const QStringList lines = detailCopyText().split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], u"比赛名称：名称"_s + longLink + u"尾"_s);
+    EXPECT_EQ(lines[1], u"比赛链接："_s + longLink);
+    EXPECT_EQ(lines[7], u"其他说明：见[比赛名称]"_s);
+
+    ValueLabel* link = domestic->标签EX_比赛链接;
+    EXPECT_TRUE(link->isElided());
+    EXPECT_FALSE(domestic->标签EX_比赛类型->isElided());
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), longLink);
+    EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
+    EXPECT_TRUE(toastIsOn(domestic));
+
+    selectRow(globalPage->超级列表框EX2, 0);
+    globalPage->按钮EX4->click();
+    ForeignDetailWindow* foreign = ForeignDetailWindow::findOpen();
+    ASSERT_NE(foreign, nullptr);
+    QTest::mouseClick(foreign->标签EX_比赛权重, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"24.75"_s);
+    EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
+    EXPECT_TRUE(toastIsOn(foreign));
+}
+
+TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
+{
+    struct Case
+    {
+        const char* label;
+        QString text;
+        int line;
+        QString expected;
+    };
+    DomesticCompetition laterPlaceholder;
+    laterPlaceholder.name = u"A[比赛链接]B[比赛状态]"_s;
+    laterPlaceholder.link = u"L"_s;
+    DomesticCompetition ownPlaceholder;
+    ownPlaceholder.name = u"[比赛名称]"_s;
+    DomesticCompetition noteFirst;
+    noteFirst.name = u"[其他说明]"_s;
+    noteFirst.readmore = u"R"_s;
+    DomesticCompetition earlierPlaceholder;
+    earlierPlaceholder.readmore = u"[比赛类型]"_s;
+    earlierPlaceholder.type = u"T"_s;
+    GlobalCompetition global;
+    global.比赛名称 = u"x[比赛状态]"_s;
+    global.比赛状态 = u"oncoming"_s;
+
+    const Case cases[] = {
+        {"later placeholder in a name", domesticCopyText(laterPlaceholder), 0, u"比赛名称：ALB[比赛状态]"_s},
+        {"a name that is its own placeholder", domesticCopyText(ownPlaceholder), 0,
+         u"比赛名称：[比赛名称]"_s},
+        {"the last placeholder in a name", domesticCopyText(noteFirst), 0, u"比赛名称：R"_s},
+        {"an earlier placeholder in the notes", domesticCopyText(earlierPlaceholder), 7,
+         u"其他说明：[比赛类型]"_s},
+        {"international later placeholder", globalCopyText(global), 0, u"比赛名称：xoncoming"_s},
+        {"international empty field", globalCopyText(global), 7, u"比赛ID："_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(c.text.endsWith(u'\n'));
+        EXPECT_EQ(c.text.count(u'\n'), c.text.count(u"\r\n"_s));
+        EXPECT_EQ(c.text.split(u"\r\n"_s).value(c.line), c.expected);
+    }
+    EXPECT_EQ(domesticCopyText({}), u"比赛名称：\r\n比赛链接：\r\n比赛类型：\r\n报名开始：\r\n报名截止：\r\n"
+                                    u"比赛开始：\r\n比赛结束：\r\n其他说明："_s);
+    EXPECT_EQ(globalCopyText({}).split(u"\r\n"_s).size(), 9);
+}
+
+struct RefreshCase
+{
+    const char* label;
+    FeedKind kind;
+    bool serverUp;
+    QString toast;
+    int rowsAfter;
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class Refresh : public CompetitionPagesTest, public ::testing::WithParamInterface<RefreshCase>
+{
+};
+
+TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
+{
+    const RefreshCase& c = GetParam();
+    serveFixtures();
+    loadBoth();
+    if (c.serverUp) {
+        // Answers slowly, so that the waiting state can be seen.
+        server.serveSlow(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses({1, 2})), 300);
+        server.serveSlow(u"/feeds/Global.b64"_s, encodeFeed(globalJsonWithStatuses({u"oncoming"_s})), 300);
+    } else {
+        QString deadUrl;
+        {
+            TestHttpServer gone;
+            deadUrl = gone.baseUrl();
+        }
+        useFeedBaseUrl(deadUrl + u"/feeds/"_s);
+    }
+    CompetitionListPage* page = c.kind == FeedKind::Domestic
+                                    ? static_cast<CompetitionListPage*>(domesticPage.get())
+                                    : static_cast<CompetitionListPage*>(globalPage.get());
+    QList<FeedKind> hookCalls;
+    page->setRefreshHook([&](FeedKind kind) { hookCalls << kind; });
+
+    bool sawWaitingState = false;
+    QTimer::singleShot(100, [&] {
+        const auto* notice = mainWindow.findChild<NoticeWindow*>();
+        sawWaitingState = !page->refreshButton()->isEnabled() && notice && notice->isVisible() &&
+                          notice->标签EX1->text() == u"数据刷新中，请稍后..."_s;
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    page->refreshButton()->click();
+
+    EXPECT_EQ(currentToastText(), c.toast);
+    EXPECT_TRUE(toastIsOn(&mainWindow));
+    EXPECT_GE(elapsed.elapsed(), 500 + Toast::displayMs);
+    EXPECT_EQ(hookCalls, c.serverUp ? QList<FeedKind>{c.kind} : QList<FeedKind>{});
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_TRUE(feeds.feedRefreshDone);
+    EXPECT_EQ(page->list()->topLevelItemCount(), c.rowsAfter);
+    if (c.serverUp) {
+        EXPECT_TRUE(sawWaitingState);
+        EXPECT_FALSE(page->list()->topLevelItem(0)->text(0).isEmpty());
+    }
+    // The notice closes itself at its first tick after the load.
+    for (const NoticeWindow* notice : mainWindow.findChildren<NoticeWindow*>())
+        EXPECT_FALSE(notice->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Refresh,
+    ::testing::Values(RefreshCase{"domestic", FeedKind::Domestic, true, u"刷新成功！"_s, 2},
+                      RefreshCase{"domestic, server down", FeedKind::Domestic, false,
+                                  u"国内赛事数据加载失败！"_s, 0},
+                      RefreshCase{"international", FeedKind::Global, true, u"刷新成功！"_s, 100},
+                      RefreshCase{"international, server down", FeedKind::Global, false,
+                                  u"国外赛事数据加载失败！"_s, 100}));
+
+// Loads a feed on a worker while this thread runs its event loop with a 10 ms timer; returns the
+// longest time between two ticks, i.e. how long the window was unable to react.
+qint64 longestStallWhileLoading(const std::function<void()>& load, const std::function<bool()>& done)
+{
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+
+    QThread* worker = QThread::create(load);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (worker->isFinished() && done())
+            loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    ticker.start();
+    check.start();
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    return longest;
+}
+
+TEST_F(CompetitionPagesTest, TenThousandRowsFillWithoutFreezingTheWindow)
+{
+    QList<int> statuses;
+    for (int i = 0; i < FeedClient::maxDomesticRows; ++i)
+        statuses << i % 5;
+    server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses(statuses)));
+    QTreeWidget* list = domesticPage->超级列表框EX1;
+    domesticPage->resize(1000, 640);
+    domesticPage->show();
+
+    auto filled = [&] { return list->topLevelItemCount() == FeedClient::maxDomesticRows; };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 firstLoad = longestStallWhileLoading([this] { feeds.loadDomesticFeed(); }, filled);
+    const qint64 firstMs = elapsed.restart();
+    ASSERT_TRUE(filled());
+    EXPECT_EQ(list->topLevelItem(9999)->text(0), u"赛事9999"_s);
+    // A second load first clears the 10,000 rows it replaces.
+    const qint64 secondLoad = longestStallWhileLoading([this] { feeds.loadDomesticFeed(); }, filled);
+    const qint64 secondMs = elapsed.elapsed();
+    ASSERT_TRUE(filled());
+
+    std::cout << "10,000 rows: first load " << firstMs << " ms, longest UI stall " << firstLoad
+              << " ms; reload " << secondMs << " ms, longest UI stall " << secondLoad << " ms\n";
+    RecordProperty("longestStallFirstLoadMs", static_cast<int>(firstLoad));
+    RecordProperty("longestStallReloadMs", static_cast<int>(secondLoad));
+    EXPECT_LT(firstLoad, 250);
+    EXPECT_LT(secondLoad, 250);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "Clock.h"
+#include "EventStore.h"
+#include "FeedPagesTestSupport.h"
+#include "HomePage.h"
+#include "HomeStatistics.h"
+
+#include <QFrame>
+#include <QToolButton>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The eight count labels in a fixed order: domestic 报名进行, 报名结束, 比赛进行; international 即将开始,
+// 比赛进行; personal 报名进行, 报名结束, 比赛进行.
+QStringList countTexts(const HomePage& page)
+{
+    return {page.标签EX_国内_报名进行->text(), page.标签EX_国内_报名结束->text(),
+            page.标签EX_国内_比赛进行->text(), page.标签EX_国外_即将开始->text(),
+            page.标签EX_国外_比赛进行->text(), page.标签EX_个人_报名进行->text(),
+            page.标签EX_个人_报名结束->text(), page.标签EX_个人_比赛进行->text()};
+}
+
+QStringList texts(std::initializer_list<int> counts)
+{
+    QStringList result;
+    for (int count : counts)
+        result << QString::number(count) + u"个"_s;
+    return result;
+}
+
+class HomePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        page = std::make_unique<HomePage>();
+        statistics = std::make_unique<HomeStatistics>(feeds, page.get());
+    }
+    void TearDown() override { Clock::setFixedNowForTesting({}); }
+
+    // The examples: domestic statuses 0, 1, 1, 2, 3, 4, 3; five international entries, two "oncoming" and
+    // one "nowrunning"; personal events 报名已结束, 报名已结束, 比赛已结束.
+    void serveExampleFeeds()
+    {
+        server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses({0, 1, 1, 2, 3, 4, 3})));
+        serveExampleGlobal();
+    }
+    void serveExampleGlobal()
+    {
+        server.serveBody(u"/feeds/Global.b64"_s,
+                         encodeFeed(globalJsonWithStatuses(
+                             {u"oncoming"_s, u"finished"_s, u"nowrunning"_s, u"oncoming"_s, u"Oncoming"_s})));
+    }
+    static void writeExampleEvents()
+    {
+        const std::pair<const char*, const char*> events[] = {
+            {"甲赛", "报名已结束"}, {"乙赛", "报名已结束"}, {"丙赛", "比赛已结束"}};
+        for (const auto& [name, status] : events)
+            ASSERT_TRUE(EventStore::writeEventField(QString::fromUtf8(name), u"比赛状态"_s,
+                                                    QString::fromUtf8(status)));
+        // An event without a status is not counted.
+        ASSERT_TRUE(EventStore::writeEventField(u"丁赛"_s, u"比赛类型"_s, u"线上赛"_s));
+    }
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    FeedClient feeds;
+    std::unique_ptr<HomePage> page;
+    std::unique_ptr<HomeStatistics> statistics;
+};
+
+TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
+{
+    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(page->标签EX17->size(), QSize(248, 32));
+    EXPECT_TRUE(page->标签EX17->text().isEmpty());
+    EXPECT_GE(page->标签EX17->x(), page->图片框EX12->geometry().right());
+    EXPECT_EQ(page->标签EX15->parentWidget(), page->图片框EX12);
+    EXPECT_EQ(page->标签EX8->text(), u"软件公告"_s);
+    EXPECT_EQ(page->标签EX18->text(), u"软件公告"_s);
+    EXPECT_EQ(page->标签EX18->parentWidget(), page->图片框EX11);
+    const QToolButton* jumps[] = {page->图片按钮EX_挑转, page->图片按钮EX_挑转1, page->图片按钮EX_挑转2};
+    const QString names[] = {u"图片按钮EX_挑转"_s, u"图片按钮EX_挑转1"_s, u"图片按钮EX_挑转2"_s};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(jumps[i], nullptr);
+        EXPECT_EQ(jumps[i]->objectName(), names[i]);
+        EXPECT_FALSE(jumps[i]->accessibleName().isEmpty());
+    }
+}
+
+TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
+{
+    struct Case
+    {
+        QTime time;
+        QString greeting;
+    };
+    const QString dawn = u"早安，愿你的一天充满阳光和微笑！"_s;
+    const QString morning = u"Admin,上午好！欢迎回来！"_s;
+    const QString noon = u"中午好!是时候填饱肚子了！"_s;
+    const QString afternoon = u"下午了，若不是终点，请微笑一直向前。"_s;
+    const QString evening = u"晚上好！忙碌的一天结束了，要好好休息哦。"_s;
+    const QString night = u"辛苦啦！一定不要熬夜哦,晚安~"_s;
+    const Case cases[] = {
+        {QTime(6, 59), dawn},      {QTime(7, 0), morning},     {QTime(23, 30), night},
+        {QTime(0, 0), night},      {QTime(3, 59), night},      {QTime(4, 0), dawn},
+        {QTime(11, 59), morning},  {QTime(12, 0), noon},       {QTime(13, 59), noon},
+        {QTime(14, 0), afternoon}, {QTime(18, 59), afternoon}, {QTime(19, 0), evening},
+        {QTime(22, 59), evening},  {QTime(23, 0), night},
+    };
+    for (const Case& c : cases) {
+        Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), c.time));
+        page->showGreeting();
+        EXPECT_EQ(page->标签EX15->text(), c.greeting) << c.time.toString().toStdString();
+    }
+}
+
+TEST_F(HomePageTest, CountsTheThreeSourcesOnce)
+{
+    serveExampleFeeds();
+    writeExampleEvents();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+
+    statistics->computeHomeStatistics();
+    EXPECT_TRUE(statistics->statisticsDone);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+
+    // A later refresh of a feed that was there does not change the counts.
+    server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses({1, 1, 1, 1})));
+    feeds.loadDomesticFeed();
+    statistics->feedRefreshed(FeedKind::Domestic);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+}
+
+TEST_F(HomePageTest, RunsFromAWorkerAndThisThreadAtOnceWithoutDeadlock)
+{
+    serveExampleFeeds();
+    writeExampleEvents();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+
+    // The worker waits for its labels on this thread while this thread waits for the worker's lock.
+    for (int round = 0; round < 20; ++round) {
+        statistics->statisticsDone = false;
+        page->标签EX_国内_报名进行->setText(u"0个"_s);
+        QThread* worker = QThread::create([this] { statistics->computeHomeStatistics(); });
+        worker->start();
+        statistics->computeHomeStatistics();
+        while (!worker->wait(5))
+            QCoreApplication::processEvents();
+        delete worker;
+        EXPECT_TRUE(statistics->statisticsDone);
+        EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0})) << "round " << round;
+    }
+}
+
+TEST_F(HomePageTest, AMissingFeedHoldsTheCountsUntilTheAvailableOnesAreAsked)
+{
+    serveExampleFeeds();
+    writeExampleEvents();
+    feeds.loadDomesticFeed();
+    server.serveBody(u"/feeds/Global.b64"_s, "not found", 404);
+    feeds.loadGlobalFeed();
+    ASSERT_TRUE(feeds.globalFeedText().isEmpty());
+
+    statistics->computeHomeStatistics();
+    EXPECT_FALSE(statistics->statisticsDone);
+    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Start-up stops waiting: what can be counted is shown, the international counts stay at zero.
+    statistics->computeAvailableStatistics();
+    EXPECT_TRUE(statistics->statisticsDone);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
+
+    // A refresh that fails again changes nothing; one that loads fills the missing counts, once.
+    feeds.loadGlobalFeed();
+    statistics->feedRefreshed(FeedKind::Global);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
+    serveExampleGlobal();
+    feeds.loadGlobalFeed();
+    statistics->feedRefreshed(FeedKind::Global);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+    server.serveBody(u"/feeds/Global.b64"_s, encodeFeed(globalJsonWithStatuses({u"nowrunning"_s})));
+    feeds.loadGlobalFeed();
+    statistics->feedRefreshed(FeedKind::Global);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+    // The domestic feed was there from the start: its counts stay.
+    statistics->feedRefreshed(FeedKind::Domestic);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+}
+
+TEST_F(HomePageTest, WithoutPersonalEventsTheyCountZero)
+{
+    serveExampleFeeds();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+    statistics->computeHomeStatistics();
+    EXPECT_TRUE(statistics->statisticsDone);
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(countPersonalStatuses(), PersonalCounts{});
+}
+
+} // namespace
