@@ -1,5 +1,6 @@
 #include "UiPictures.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -67,7 +68,8 @@ QString UiPictures::messageIconPath(int icon)
     }
 }
 
-QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qreal devicePixelRatio)
+QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qreal devicePixelRatio,
+                           const QColor& lineColor)
 {
     registerUiResources();
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -75,7 +77,15 @@ QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qr
                          static_cast<int>(std::ceil(logicalSize.height() * ratio))));
     pixmap.fill(Qt::transparent);
     if (!resource.isEmpty()) {
-        QSvgRenderer renderer(resource);
+        QSvgRenderer renderer;
+        if (lineColor.isValid()) {
+            QFile file(resource);
+            QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            svg.replace("currentColor", lineColor.name(QColor::HexRgb).toLatin1());
+            renderer.load(svg);
+        } else {
+            renderer.load(resource);
+        }
         if (renderer.isValid()) {
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -21,6 +22,8 @@ QString messageIconPath(int icon);
 
 // Renders the SVG at `resource` into a pixmap of `logicalSize` device-independent pixels for the given
 // device pixel ratio. A missing picture gives a transparent pixmap of that size.
-QPixmap render(const QString& resource, const QSize& logicalSize, qreal devicePixelRatio);
+// Line icons draw in "currentColor", which `lineColor` replaces when it is valid.
+QPixmap render(const QString& resource, const QSize& logicalSize, qreal devicePixelRatio,
+               const QColor& lineColor = QColor());
 
 } // namespace UiPictures
