@@ -1,0 +1,53 @@
+#include "SingleInstance.h"
+
+#include "AppPaths.h"
+#include "SingleInstanceLock.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QMessageBox>
+
+namespace {
+QString md5Hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+SingleInstanceLock& processLock()
+{
+    // Kept until the process ends; the system releases it then.
+    static SingleInstanceLock lock;
+    return lock;
+}
+} // namespace
+
+QString SingleInstance::instanceKey(const QString& programDirectory)
+{
+    QString key = md5Hex(QStringLiteral("Vantrel") + programDirectory);
+    if (key.isEmpty())
+        key = md5Hex(QStringLiteral("qexwb，nnji，iq"));
+    return key;
+}
+
+bool SingleInstance::acquire(const QString& programDirectory)
+{
+    return processLock().tryAcquire(instanceKey(programDirectory));
+}
+
+bool SingleInstance::checkSingleInstance()
+{
+    if (acquire(AppPaths::programDirectory()))
+        return true;
+    // The notice blocks only this worker; the running copy is left where it is.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("友情提醒:"),
+                            QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开"),
+                            QMessageBox::Ok);
+            box.setObjectName(QStringLiteral("友情提醒"));
+            box.exec();
+        },
+        Qt::BlockingQueuedConnection);
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class MainWindow;
+class QLabel;
+
+// The first window of the program: the logo while the main window loads behind it. Its lower picture
+// shows which loader started last.
+class SplashWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    SplashWindow();
+
+    // Start-up: makes sure `Data` exists, reads the background-start setting, reveals the splash (or
+    // keeps it invisible) and loads the main window hidden, which it returns.
+    MainWindow* startUp();
+
+    void showStage(const QString& text);
+
+    QLabel* 图片框EX1 = nullptr; // the splash picture
+    QLabel* 图片框EX2 = nullptr; // the stage picture
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_closing = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AppServices.h"
+#include "FeedClient.h"
+#include "HttpRequest.h"
+#include "MainWindow.h"
+#include "MessageWindow.h"
+#include "SettingsStore.h"
+#include "TaskDialogBox.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "WorkerThreads.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A fresh program directory whose calendars come from a local server, and a main window built the way
+// the program builds it (without the splash).
+class ShellFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetHttpShutdownForTesting();
+        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+        TaskDialog::setPresetAnswerForTesting(std::nullopt);
+        TaskDialog::clearLastShownForTesting();
+        SettingsStore::ensureDataDirectory();
+        server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
+        server.serveFile(QStringLiteral("/feeds/Global.b64"),
+                         fixturePath(QStringLiteral("feeds/Global.b64")));
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
+                                 server.baseUrl() + QStringLiteral("/feeds/"));
+    }
+
+    void TearDown() override
+    {
+        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+        TaskDialog::setPresetAnswerForTesting(std::nullopt);
+        // Let loaders of this test finish before the next one resets the shared feed client.
+        AppServices::workers().stopAll(2000);
+        resetHttpShutdownForTesting();
+    }
+
+    // Builds the main window and waits until start-up has completed (or the time is up).
+    MainWindow* startMainWindow(int timeoutMs = 8000)
+    {
+        auto* window = new MainWindow(nullptr, false);
+        QElapsedTimer timer;
+        timer.start();
+        while (!window->startupComplete() && timer.elapsed() < timeoutMs)
+            QTest::qWait(20);
+        startupMs = timer.elapsed();
+        return window;
+    }
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    qint64 startupMs = 0;
+};

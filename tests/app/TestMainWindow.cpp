@@ -1,0 +1,178 @@
+#include "Animators.h"
+#include "HomePage.h"
+#include "PictureButton.h"
+#include "ShellFixture.h"
+#include "Toast.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace {
+QList<PictureButton*> selectedNavigationButtons(MainWindow* window)
+{
+    QList<PictureButton*> selected;
+    for (PictureButton* button : window->图片框EX31->findChildren<PictureButton*>()) {
+        if (button->isSelected())
+            selected.append(button);
+    }
+    return selected;
+}
+
+void waitForSlideToEnd()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!pageSlideAnimator().isRunning(), 2000);
+}
+
+// A window hidden to the tray: hidden, or minimised where the desktop has no notification area.
+bool isInTray(MainWindow* window)
+{
+    return QSystemTrayIcon::isSystemTrayAvailable() ? window->isHidden() : window->isMinimized();
+}
+} // namespace
+
+class MainWindowTest : public ShellFixture
+{
+};
+
+TEST_F(MainWindowTest, StartupCompletesAtTheFirstPollAfterTheLoaders)
+{
+    MainWindow* window = startMainWindow();
+    ASSERT_TRUE(window->startupComplete());
+    // Never before the first tick of the one-second poll.
+    EXPECT_GE(startupMs, 1000);
+    EXPECT_LT(startupMs, 3500);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), MainWindow::HomePageIndex);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_首页介绍});
+    EXPECT_EQ(window->标签EX_版本->text(), QStringLiteral("Ver.1.1.0"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrel by.Dunmoor"));
+    EXPECT_EQ(window->size(), QSize(1163, 692));
+    EXPECT_EQ(window->trayIcon->toolTip(), QStringLiteral("Vantrel"));
+    // Both calendars were loaded, so no error toast follows.
+    QTest::qWait(50);
+    EXPECT_EQ(Toast::currentWindow(), nullptr);
+    delete window;
+}
+
+TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
+{
+    server.serveBody(QStringLiteral("/feeds/Global.b64"), QByteArray("Not Found"), 404);
+    MainWindow* window = startMainWindow();
+    ASSERT_TRUE(window->startupComplete());
+    EXPECT_LT(startupMs, 6000);
+    // The domestic counts were computed; the international calendar is named in an error toast.
+    EXPECT_NE(window->homePage->标签EX_国内_报名进行->text(), QStringLiteral("0个"));
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::currentWindow() != nullptr, 1000);
+    const auto* label = Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("国外赛事数据加载失败！"));
+    delete window;
+}
+
+TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
+{
+    MainWindow* window = startMainWindow();
+    window->pageAnimationOn = false;
+    const struct
+    {
+        PictureButton* button;
+        int page;
+    } clicks[] = {
+        {window->图片按钮EX_国内比赛, 0}, {window->图片按钮EX_国外比赛, 1}, {window->图片按钮EX_我的赛事, 2},
+        {window->图片按钮EX_功能设置, 3}, {window->图片按钮EX_关于软件, 5}, {window->图片按钮EX_首页介绍, 4},
+    };
+    for (const auto& click : clicks) {
+        QTest::mouseClick(click.button, Qt::LeftButton);
+        EXPECT_EQ(window->选择夹EX1->currentIndex(), click.page);
+        EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{click.button});
+    }
+    // The home page's jump buttons mark the navigation button of their page.
+    QTest::mouseClick(window->homePage->图片按钮EX_挑转1, Qt::LeftButton);
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), 1);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_国外比赛});
+    QTest::mouseClick(window->homePage->图片按钮EX_挑转2, Qt::LeftButton);
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), 2);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_我的赛事});
+    QTest::mouseClick(window->homePage->图片按钮EX_挑转, Qt::LeftButton);
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), 0);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_国内比赛});
+    // Without animation the page control keeps whatever left edge it had.
+    EXPECT_EQ(window->选择夹EX1->x(), 151);
+    delete window;
+}
+
+TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
+{
+    MainWindow* window = startMainWindow();
+    window->pageAnimationOn = true;
+    QTest::mouseClick(window->图片按钮EX_国内比赛, Qt::LeftButton);
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), 0);
+    // The first step puts the left edge at trunc(1163 - 143.766) = 1019; wait until the slide is under way.
+    QTRY_VERIFY_WITH_TIMEOUT(window->选择夹EX1->x() > 155 && window->选择夹EX1->x() < 1000, 1000);
+    const int duringSlide = window->选择夹EX1->x();
+
+    QTest::mouseClick(window->图片按钮EX_国外比赛, Qt::LeftButton);
+    EXPECT_EQ(window->选择夹EX1->currentIndex(), 1);
+    // A new slide would throw the page control back toward the right edge.
+    QTest::qWait(15);
+    EXPECT_LE(window->选择夹EX1->x(), duringSlide);
+    waitForSlideToEnd();
+    // The slide ends at trunc(1163 - 1008).
+    EXPECT_EQ(window->选择夹EX1->x(), 155);
+    delete window;
+}
+
+TEST_F(MainWindowTest, CloseQuestionWithCancelOrNoAnswerKeepsTheProgramInTheTray)
+{
+    MainWindow* window = startMainWindow();
+    for (int answer : {0, -1}) {
+        window->showNormal();
+        MessageWindow::setPresetAnswerForTesting(answer);
+        QTest::mouseClick(window->图片按钮EX_关闭, Qt::LeftButton);
+        EXPECT_TRUE(isInTray(window)) << "answer " << answer;
+        EXPECT_FALSE(window->isExiting());
+    }
+    const auto asked = MessageWindow::lastShownForTesting();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->title, QStringLiteral("提示"));
+    EXPECT_EQ(asked->icon, 0);
+    EXPECT_EQ(asked->message, QStringLiteral("是否退出本软件？\r\n确定退出，取消置于托盘"));
+    EXPECT_EQ(asked->buttonLayout, 0);
+    EXPECT_EQ(asked->theme, 0);
+    EXPECT_EQ(asked->confirmStyle, 0);
+    EXPECT_EQ(asked->maskMode, 2);
+    EXPECT_EQ(asked->maskRect, QRect(0, 0, 0, 0));
+    EXPECT_EQ(asked->maskColor, 0x32000000u);
+    EXPECT_EQ(asked->blur, 0);
+    delete window;
+}
+
+TEST_F(MainWindowTest, TrayClickShowsOnlyAHiddenWindow)
+{
+    MainWindow* window = startMainWindow();
+    window->hide();
+    emit window->trayIcon->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isHidden());
+    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+
+    // Visible or minimised: a click changes nothing.
+    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+    window->showMinimized();
+    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isMinimized());
+
+    // The menu's first item shows a hidden window too.
+    window->hide();
+    const QList<QAction*> items = window->托盘菜单->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("显示程序"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("退出程序"));
+    items[0]->trigger();
+    EXPECT_TRUE(window->isVisible());
+    delete window;
+}
