@@ -1,5 +1,6 @@
 #include "ToastWindow.h"
 
+#include "DesktopCapabilities.h"
 #include "UiStyle.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -31,12 +32,13 @@ protected:
 ToastWindow::ToastWindow(bool shadow)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_margin(shadow ? shadowMargin : 0)
+      // The shadow needs a translucent margin; a desktop that cannot composite would paint it black.
+      m_margin(shadow && DesktopCapabilities::translucentWindows() ? shadowMargin : 0)
 {
     setObjectName(QStringLiteral("ToastWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
-    if (shadow) {
+    if (m_margin > 0) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
     }
@@ -45,7 +47,7 @@ ToastWindow::ToastWindow(bool shadow)
     m_panel = new ToastPanel(this);
     m_panel->setObjectName(QStringLiteral("ToastPanel"));
     m_panel->setGeometry(m_margin, m_margin, designWidth, designHeight);
-    if (shadow) {
+    if (m_margin > 0) {
         auto* effect = new QGraphicsDropShadowEffect(m_panel);
         effect->setBlurRadius(14);
         effect->setOffset(0, 2);
