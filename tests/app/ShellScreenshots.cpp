@@ -1,0 +1,88 @@
+// Renders the shell for the documentation: the splash half revealed, the main window on its home page,
+// a toast over it and the exit question. Run it on a real X display (for example under xvfb-run):
+// it photographs the screen, so window shapes, toasts and masks look as a user sees them.
+// Usage: ShellScreenshots [output folder]
+
+#include "AppServices.h"
+#include "MainWindow.h"
+#include "PictureButton.h"
+#include "SettingsStore.h"
+#include "SplashWindow.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "Toast.h"
+#include "WindowEffects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+void photograph(const QString& folder, const QString& name, const QRect& area)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(150);
+    const QPixmap shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString path = QDir(folder).filePath(name);
+    std::printf("%s %s\n", shot.save(path) ? "wrote" : "could not write", qPrintable(path));
+}
+
+QRect around(const QWidget* window, int margin)
+{
+    return window->frameGeometry().adjusted(-margin, -margin, margin, margin);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppServices::applyStyleSheet(app);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
+    server.serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
+    SettingsStore::ensureDataDirectory();
+    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
+                             server.baseUrl() + QStringLiteral("/feeds/"));
+
+    // The splash at frame 8 of its 17 blinds frames.
+    auto* splash = new SplashWindow;
+    splash->showStage(QStringLiteral("国内CTF比赛数据加载中..."));
+    splash->setMask(WindowEffects::blindsRegion(splash->width(), 33, 8));
+    splash->show();
+    photograph(folder, QStringLiteral("splash-reveal.png"), around(splash, 12));
+    delete splash;
+
+    auto* window = new MainWindow(nullptr, false);
+    while (!window->startupComplete())
+        QTest::qWait(50);
+    photograph(folder, QStringLiteral("main-home.png"), around(window, 0));
+
+    QTimer::singleShot(450, &app,
+                       [&] { photograph(folder, QStringLiteral("toast.png"), around(window, 0)); });
+    showSuccessToast(window, QStringLiteral("刷新成功！"));
+    QTest::qWait(400);
+
+    QTimer::singleShot(600, &app, [&] {
+        photograph(folder, QStringLiteral("exit-question.png"), around(window, 0));
+        // Answer "取消": the program would go on in the tray.
+        if (QWidget* question = QApplication::activeModalWidget())
+            question->close();
+        else
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("MessageWindow"))
+                    top->close();
+    });
+    QTest::mouseClick(window->图片按钮EX_关闭, Qt::LeftButton);
+    window->exitProgram();
+    QTest::qWait(100);
+    return 0;
+}
