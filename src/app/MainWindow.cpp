@@ -2,6 +2,7 @@
 
 #include "AboutPage.h"
 #include "Animators.h"
+#include "AppPaths.h"
 #include "AppServices.h"
 #include "CompetitionList.h"
 #include "DomesticListPage.h"
@@ -278,12 +279,12 @@ void MainWindow::startWorkers()
     });
     WorkerThreads& workers = AppServices::workers();
     workers.start(WorkerThreads::List::A, [window = QPointer<MainWindow>(this)] {
-        if (!SingleInstance::checkSingleInstance()) {
+        if (!SingleInstance::acquire(AppPaths::programDirectory())) {
             QMetaObject::invokeMethod(
                 qApp,
                 [window] {
                     if (window)
-                        window->exitProgram();
+                        window->endAsSecondCopy();
                 },
                 Qt::QueuedConnection);
             return;
@@ -342,9 +343,10 @@ void MainWindow::startupPoll()
     m_startupComplete = true;
     if (m_splash)
         WindowEffects::concealBlinds(m_splash);
-    if (!backgroundStart)
+    // A second copy is on its way out: its window is never shown.
+    if (!m_secondCopy && !backgroundStart)
         showFromTray();
-    else if (!QSystemTrayIcon::isSystemTrayAvailable())
+    else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
         showMinimized(); // no notification area: never leave the user without a window
     delete m_splash;
     // The toast waits while it shows; let the poll return first.
@@ -373,6 +375,14 @@ void MainWindow::askToExit()
         exitProgram();
     else
         hideToTray();
+}
+
+void MainWindow::endAsSecondCopy()
+{
+    // The loaders and the splash go on meanwhile; the running copy is left where it is.
+    m_secondCopy = true;
+    SingleInstance::showSecondCopyNotice();
+    exitProgram();
 }
 
 void MainWindow::hideToTray()

@@ -47,6 +47,8 @@ public:
     void exitProgram();
     // Hides to the tray, or minimises when the desktop has no notification area.
     void hideToTray();
+    // This copy was started from a directory where another copy runs: tell the user, then exit.
+    void endAsSecondCopy();
     void showFromTray();
 
     bool pageAnimationOn = true;
@@ -100,5 +102,6 @@ private:
     int m_workTimeSaveTimer = 0;
     bool m_startupComplete = false;
     bool m_exiting = false;
+    bool m_secondCopy = false;
     int m_ticksWaitingForStatistics = 0;
 };

@@ -1,9 +1,7 @@
 #include "SingleInstance.h"
 
-#include "AppPaths.h"
 #include "SingleInstanceLock.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
 
@@ -34,20 +32,12 @@ bool SingleInstance::acquire(const QString& programDirectory)
     return processLock().tryAcquire(instanceKey(programDirectory));
 }
 
-bool SingleInstance::checkSingleInstance()
+void SingleInstance::showSecondCopyNotice()
 {
-    if (acquire(AppPaths::programDirectory()))
-        return true;
-    // The notice blocks only this worker; the running copy is left where it is.
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("友情提醒:"),
-                            QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开"),
-                            QMessageBox::Ok);
-            box.setObjectName(QStringLiteral("友情提醒"));
-            box.exec();
-        },
-        Qt::BlockingQueuedConnection);
-    return false;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("友情提醒:"),
+                    QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开"), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("友情提醒"));
+    // Kept above the splash and windows of this copy while it winds down.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }

@@ -10,7 +10,6 @@ namespace SingleInstance {
 QString instanceKey(const QString& programDirectory);
 // Takes the process-wide instance lock for this program directory. False when another copy holds it.
 bool acquire(const QString& programDirectory);
-// Runs on the start-up worker: returns when this is the only copy; otherwise shows the notice on the
-// UI thread and, once it is closed, ends the program with exit code 0.
-bool checkSingleInstance();
+// The notice for a second copy from the same directory; returns when the user has closed it. UI thread.
+void showSecondCopyNotice();
 } // namespace SingleInstance
