@@ -61,6 +61,8 @@ MainWindow::MainWindow(SplashWindow* splash, bool backgroundStart)
 
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));
+    // A coarse timer may fire up to 5 % early; start-up must never complete before one second.
+    时钟1->setTimerType(Qt::PreciseTimer);
     connect(时钟1, &QTimer::timeout, this, &MainWindow::startupPoll);
 
     // Creation order of the program: home page first, then the page contents, the stored switches,

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 // A fresh program directory whose calendars come from a local server, and a main window built the way
@@ -52,6 +53,10 @@ protected:
         while (!window->startupComplete() && timer.elapsed() < timeoutMs)
             QTest::qWait(20);
         startupMs = timer.elapsed();
+        std::printf("start-up completed after %lld ms\n", static_cast<long long>(startupMs));
+        // Never before the first tick of the one-second poll, whatever has arrived.
+        if (window->startupComplete())
+            EXPECT_GE(startupMs, 1000);
         return window;
     }
 
