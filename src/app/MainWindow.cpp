@@ -134,13 +134,13 @@ void MainWindow::buildNavigationColumn()
         {&图片按钮EX_关于软件, "图片按钮EX_关于软件", ":/app/nav-about.svg", "关于软件", 375, AboutPageIndex,
          false},
     };
-    for (const NavButton& spec : buttons) {
-        auto* button = new PictureButton(QString::fromUtf8(spec.name), QString::fromUtf8(spec.icon),
-                                         QString::fromUtf8(spec.caption), 图片框EX31);
-        button->setGeometry(5, spec.y, 123, 40);
-        *spec.member = button;
-        const int page = spec.page;
-        const bool refreshFirst = spec.refreshFirst;
+    for (const NavButton& nav : buttons) {
+        auto* button = new PictureButton(QString::fromUtf8(nav.name), QString::fromUtf8(nav.icon),
+                                         QString::fromUtf8(nav.caption), 图片框EX31);
+        button->setGeometry(5, nav.y, 123, 40);
+        *nav.member = button;
+        const int page = nav.page;
+        const bool refreshFirst = nav.refreshFirst;
         connect(button, &QAbstractButton::clicked, this,
                 [this, page, button, refreshFirst] { switchPage(page, button, refreshFirst); });
     }
