@@ -85,6 +85,14 @@ ValueLabel* CompetitionDetailWindow::addField(QWidget* container, const QString&
     return value;
 }
 
+ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int lines)
+{
+    ValueLabel* label = addField(frame(), caption, QStringLiteral("标签EX_") + caption, bodyMargin,
+                                 m_bodyBottom, windowWidth - bodyMargin, lines);
+    m_bodyBottom += fieldHeight(lines) + fieldSpacing;
+    return label;
+}
+
 void CompetitionDetailWindow::finishLayout(int buttonTop)
 {
     按钮EX1->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);

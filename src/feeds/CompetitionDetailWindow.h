@@ -42,12 +42,25 @@ protected:
     ValueLabel* addField(QWidget* container, const QString& caption, const QString& valueName, int x, int y,
                          int right, int lines);
     static int fieldHeight(int lines);
+    // Adds the next field of the window's body, below the ones added before: the caption, and the value
+    // label "标签EX_" + caption. bodyBottom() is where the next one would go.
+    ValueLabel* addBodyField(const QString& caption, int lines);
+    int bodyBottom() const { return m_bodyBottom; }
+    static constexpr int bodyMargin = 24;
+    static constexpr int fieldSpacing = 6;
 
     // Puts the copy button at y and fixes the window's height below it.
     void finishLayout(int buttonTop);
 
     // Finds an open window of a kind by its objectName.
     static QWidget* findOpen(const QString& objectName);
+    // The open window of a kind, or a new hidden one owned by `owner`.
+    template <class Window> static Window* openWindowOfKind(QWidget* owner)
+    {
+        if (auto* open = qobject_cast<Window*>(findOpen(Window::kindName())))
+            return open;
+        return new Window(owner);
+    }
 
 private:
     void copyAll();
@@ -56,4 +69,5 @@ private:
     QString m_copiedToast;
     QList<ValueLabel*> m_valueLabels;
     bool m_placed = false;
+    int m_bodyBottom = 64;
 };

@@ -5,52 +5,39 @@
 
 #include <QGroupBox>
 
-namespace {
-
-const QString windowName = QStringLiteral("DomesticDetailWindow");
-constexpr int margin = 24;
-constexpr int top = 64;
-constexpr int spacing = 6;
-
-} // namespace
+QString DomesticDetailWindow::kindName()
+{
+    return QStringLiteral("DomesticDetailWindow");
+}
 
 DomesticDetailWindow* DomesticDetailWindow::findOpen()
 {
-    return qobject_cast<DomesticDetailWindow*>(CompetitionDetailWindow::findOpen(windowName));
+    return qobject_cast<DomesticDetailWindow*>(CompetitionDetailWindow::findOpen(kindName()));
 }
 
 DomesticDetailWindow* DomesticDetailWindow::openWindow(QWidget* owner)
 {
-    if (DomesticDetailWindow* open = findOpen())
-        return open;
-    return new DomesticDetailWindow(owner);
+    return openWindowOfKind<DomesticDetailWindow>(owner);
 }
 
 DomesticDetailWindow::DomesticDetailWindow(QWidget* owner)
-    : CompetitionDetailWindow(owner, windowName, QStringLiteral("已复制到剪辑版！"))
+    : CompetitionDetailWindow(owner, kindName(), QStringLiteral("已复制到剪辑版！"))
 {
-    const int right = windowWidth - margin;
-    int y = top;
-    auto field = [&](const QString& caption, int lines) {
-        ValueLabel* label =
-            addField(frame(), caption, QStringLiteral("标签EX_") + caption, margin, y, right, lines);
-        y += fieldHeight(lines) + spacing;
-        return label;
-    };
-    标签EX_比赛名称 = field(QStringLiteral("比赛名称"), 2);
-    标签EX_比赛链接 = field(QStringLiteral("比赛链接"), 2);
-    标签EX_比赛类型 = field(QStringLiteral("比赛类型"), 1);
-    标签EX_其他说明 = field(QStringLiteral("其他说明"), 3);
+    标签EX_比赛名称 = addBodyField(QStringLiteral("比赛名称"), 2);
+    标签EX_比赛链接 = addBodyField(QStringLiteral("比赛链接"), 2);
+    标签EX_比赛类型 = addBodyField(QStringLiteral("比赛类型"), 1);
+    标签EX_其他说明 = addBodyField(QStringLiteral("其他说明"), 3);
 
     赛事时间 = new QGroupBox(QStringLiteral("赛事时间"), frame());
     赛事时间->setObjectName(QStringLiteral("赛事时间"));
-    const int groupTop = y + 4;
+    const int right = windowWidth - bodyMargin;
+    const int groupTop = bodyBottom() + 4;
     const int groupPadding = 16;
     int inner = 30;
     auto timeField = [&](const QString& caption) {
         ValueLabel* label = addField(赛事时间, caption, QStringLiteral("标签EX_") + caption, groupPadding,
-                                     inner, right - margin - groupPadding, 1);
-        inner += fieldHeight(1) + spacing;
+                                     inner, right - bodyMargin - groupPadding, 1);
+        inner += fieldHeight(1) + fieldSpacing;
         return label;
     };
     标签EX_报名开始 = timeField(QStringLiteral("报名开始"));
@@ -58,7 +45,7 @@ DomesticDetailWindow::DomesticDetailWindow(QWidget* owner)
     标签EX_比赛开始 = timeField(QStringLiteral("比赛开始"));
     标签EX_比赛结束 = timeField(QStringLiteral("比赛结束"));
     const int groupHeight = inner + 10;
-    赛事时间->setGeometry(margin, groupTop, right - margin, groupHeight);
+    赛事时间->setGeometry(bodyMargin, groupTop, right - bodyMargin, groupHeight);
 
     finishLayout(groupTop + groupHeight + 18);
 }

@@ -15,6 +15,7 @@ public:
     // The open window of this kind, or a new hidden one owned by `owner` (the main window).
     static DomesticDetailWindow* openWindow(QWidget* owner);
     static DomesticDetailWindow* findOpen();
+    static QString kindName(); // the objectName of an open window of this kind
 
     explicit DomesticDetailWindow(QWidget* owner);
 

@@ -3,48 +3,34 @@
 #include "DetailCopyText.h"
 #include "ValueLabel.h"
 
-namespace {
-
-const QString windowName = QStringLiteral("ForeignDetailWindow");
-constexpr int margin = 24;
-constexpr int top = 64;
-constexpr int spacing = 6;
-
-} // namespace
+QString ForeignDetailWindow::kindName()
+{
+    return QStringLiteral("ForeignDetailWindow");
+}
 
 ForeignDetailWindow* ForeignDetailWindow::findOpen()
 {
-    return qobject_cast<ForeignDetailWindow*>(CompetitionDetailWindow::findOpen(windowName));
+    return qobject_cast<ForeignDetailWindow*>(CompetitionDetailWindow::findOpen(kindName()));
 }
 
 ForeignDetailWindow* ForeignDetailWindow::openWindow(QWidget* owner)
 {
-    if (ForeignDetailWindow* open = findOpen())
-        return open;
-    return new ForeignDetailWindow(owner);
+    return openWindowOfKind<ForeignDetailWindow>(owner);
 }
 
 ForeignDetailWindow::ForeignDetailWindow(QWidget* owner)
-    : CompetitionDetailWindow(owner, windowName, QStringLiteral("复制成功！"))
+    : CompetitionDetailWindow(owner, kindName(), QStringLiteral("复制成功！"))
 {
-    const int right = windowWidth - margin;
-    int y = top;
-    auto field = [&](const QString& caption, int lines) {
-        ValueLabel* label =
-            addField(frame(), caption, QStringLiteral("标签EX_") + caption, margin, y, right, lines);
-        y += fieldHeight(lines) + spacing;
-        return label;
-    };
-    标签EX_比赛名称 = field(QStringLiteral("比赛名称"), 2);
-    标签EX_比赛时间 = field(QStringLiteral("比赛时间"), 2);
-    标签EX_比赛形式 = field(QStringLiteral("比赛形式"), 1);
-    标签EX_比赛链接 = field(QStringLiteral("比赛链接"), 2);
-    标签EX_比赛标志 = field(QStringLiteral("比赛标志"), 2);
-    标签EX_比赛权重 = field(QStringLiteral("比赛权重"), 1);
-    标签EX_赛事主办 = field(QStringLiteral("赛事主办"), 2);
-    标签EX_比赛ID = field(QStringLiteral("比赛ID"), 1);
-    标签EX_比赛状态 = field(QStringLiteral("比赛状态"), 1);
-    finishLayout(y + 12);
+    标签EX_比赛名称 = addBodyField(QStringLiteral("比赛名称"), 2);
+    标签EX_比赛时间 = addBodyField(QStringLiteral("比赛时间"), 2);
+    标签EX_比赛形式 = addBodyField(QStringLiteral("比赛形式"), 1);
+    标签EX_比赛链接 = addBodyField(QStringLiteral("比赛链接"), 2);
+    标签EX_比赛标志 = addBodyField(QStringLiteral("比赛标志"), 2);
+    标签EX_比赛权重 = addBodyField(QStringLiteral("比赛权重"), 1);
+    标签EX_赛事主办 = addBodyField(QStringLiteral("赛事主办"), 2);
+    标签EX_比赛ID = addBodyField(QStringLiteral("比赛ID"), 1);
+    标签EX_比赛状态 = addBodyField(QStringLiteral("比赛状态"), 1);
+    finishLayout(bodyBottom() + 12);
 }
 
 void ForeignDetailWindow::showCompetition(const GlobalCompetition& c)

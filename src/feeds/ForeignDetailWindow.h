@@ -13,6 +13,7 @@ public:
     // The open window of this kind, or a new hidden one owned by `owner` (the main window).
     static ForeignDetailWindow* openWindow(QWidget* owner);
     static ForeignDetailWindow* findOpen();
+    static QString kindName(); // the objectName of an open window of this kind
 
     explicit ForeignDetailWindow(QWidget* owner);
 
