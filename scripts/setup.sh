@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev qt6-qpa-plugins libqt6svg6-dev libxcb1-dev
     libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    ca-certificates openssl python3
+    ca-certificates openssl python3 libglib2.0-bin python3-icalendar
     xvfb xauth x11-apps imagemagick fonts-noto-cjk
 )
 
