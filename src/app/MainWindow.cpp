@@ -18,6 +18,7 @@
 #include "SplashWindow.h"
 #include "TaskDialogBox.h"
 #include "Toast.h"
+#include "UiStyle.h"
 #include "WebPage.h"
 #include "WindowEffects.h"
 #include "WorkerThreads.h"
@@ -149,8 +150,9 @@ void MainWindow::buildNavigationColumn()
     标签EX_版本->setObjectName(QStringLiteral("标签EX_版本"));
     标签EX_版本->setGeometry(7, 638, 122, 22);
     标签EX_版本->setAlignment(Qt::AlignCenter);
-    标签EX_版本->setCursor(Qt::PointingHandCursor);
-    标签EX_版本->setAccessibleName(QStringLiteral("版本"));
+    标签EX_版本->setFont(UiStyle::pixelFont(12));
+    // Read as what it shows ("Ver.1.1.0"). It takes the hand cursor once a click checks for updates.
+    标签EX_版本->setAccessibleDescription(QStringLiteral("版本"));
 
     图片框EX2 = new QWidget(窗口EX1);
     图片框EX2->setObjectName(QStringLiteral("图片框EX2"));
@@ -170,6 +172,7 @@ void MainWindow::buildTitleStrip()
     图片框EX29->setObjectName(QStringLiteral("图片框EX29"));
     图片框EX29->setGeometry(12, 2, 400, 25);
     图片框EX29->setAttribute(Qt::WA_TransparentForMouseEvents);
+    图片框EX29->setFont(UiStyle::pixelFont(14, true));
 
     图片按钮EX1 = new PictureButton(QStringLiteral("图片按钮EX1"), QStringLiteral(":/app/title-github.svg"),
                                     QStringLiteral("项目主页"), 图片框EX32);
