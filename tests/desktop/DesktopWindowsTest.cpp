@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -219,14 +220,22 @@ TEST_F(DesktopTest, ADetailWindowStaysAboveTheMainWindowAndEscClosesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return x.isViewable(detailId); }, 5000));
     EXPECT_EQ(x.transientFor(detailId), mainId);
 
-    // The user brings the main window to the front (a click on it); the details stay above it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        mainWindow->raise();
-        mainWindow->activateWindow();
-        QTest::qWait(400);
-        EXPECT_GT(x.stackingIndex(detailId), x.stackingIndex(mainId)) << "attempt " << attempt;
-        EXPECT_TRUE(x.isViewable(detailId));
-    }
+    // The user clicks on the main window (real input through the X server), then the program brings
+    // it to the front itself; the details stay above it either way.
+    const QPoint onMain = mainWindow->frameGeometry().topLeft() + QPoint(40, 40);
+    ASSERT_FALSE(detail->frameGeometry().contains(onMain));
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onMain.x()),
+                           QString::number(onMain.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+    QTest::qWait(400);
+    EXPECT_GT(x.stackingIndex(detailId), x.stackingIndex(mainId)) << "after a click on the main window";
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    QTest::qWait(400);
+    EXPECT_GT(x.stackingIndex(detailId), x.stackingIndex(mainId)) << "after the main window was raised";
+    EXPECT_TRUE(x.isViewable(detailId));
 
     // Esc closes the window.
     detail->activateWindow();
