@@ -11,6 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ca-certificates openssl python3 libglib2.0-bin python3-icalendar
     xvfb xauth x11-apps imagemagick fonts-noto-cjk
+    openbox x11-utils xdotool dbus dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 install_missing_packages() {

@@ -3,6 +3,7 @@
 #include "PictureButton.h"
 #include "Pictures.h"
 #include "SettingsStore.h"
+#include "UiStyle.h"
 #include "WebPage.h"
 
 #include <QLabel>
@@ -22,23 +23,24 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     picture->setPixmap(Pictures::logo(100));
     picture->setAccessibleName(QStringLiteral("Vantrel"));
 
-    auto addLabel = [this](const QString& name, const QString& text, int y, int height,
+    auto addLabel = [this](const QString& name, const QString& text, int y, int height, const QFont& font,
                            const QString& style) {
         auto* label = new QLabel(text, 图片框EX14);
         label->setObjectName(name);
         label->setGeometry(30, y, 440, height);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
+        label->setFont(font);
         label->setStyleSheet(style);
         return label;
     };
     addLabel(QStringLiteral("标签EX_关于_名称"), QStringLiteral("Vantrel  Ver.1.1.0"), 146, 30,
-             QStringLiteral("font-size: 20px; font-weight: 600; color: #242424;"));
+             UiStyle::pixelFont(20, true), QStringLiteral("color: #242424;"));
     addLabel(QStringLiteral("标签EX_关于_简介"),
              QStringLiteral("为 CTF 选手准备的赛事助手：国内外赛事日历、我的赛事、微信推送提醒。"), 184, 48,
-             QStringLiteral("font-size: 13px; color: #535A66;"));
-    addLabel(QStringLiteral("标签EX_关于_作者"), QStringLiteral("by.Dunmoor"), 236, 22,
-             QStringLiteral("font-size: 13px; color: #7A828E;"));
+             UiStyle::bodyFont(), QStringLiteral("color: #535A66;"));
+    addLabel(QStringLiteral("标签EX_关于_作者"), QStringLiteral("by.Dunmoor"), 236, 22, UiStyle::bodyFont(),
+             QStringLiteral("color: #7A828E;"));
 
     struct Link
     {
@@ -60,7 +62,9 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
         (*link.member)->setGeometry(x, 300, 32, 32);
         x += 100;
     }
-    // The last two links are decoration only.
+    // The last two links are decoration only: they do not look clickable.
+    图片按钮EX_首页介绍7->setClickable(false);
+    图片按钮EX_首页介绍8->setClickable(false);
     connect(图片按钮EX_首页介绍5, &QAbstractButton::clicked, this,
             [] { openWebPage(SettingsStore::videoPageUrl()); });
     connect(图片按钮EX_首页介绍6, &QAbstractButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "FeedClient.h"
 #include "Pictures.h"
+#include "UiStyle.h"
 #include "WorkerThreads.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ WorkerThreads& AppServices::workers()
 void AppServices::applyStyleSheet(QApplication& app)
 {
     Pictures::registerResources();
+    UiStyle::applyApplicationLook();
     QFile file(QStringLiteral(":/app/vantrel.qss"));
     if (file.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(file.readAll()));

@@ -18,6 +18,7 @@
 #include "SplashWindow.h"
 #include "TaskDialogBox.h"
 #include "Toast.h"
+#include "UiStyle.h"
 #include "WebPage.h"
 #include "WindowEffects.h"
 #include "WorkerThreads.h"
@@ -149,8 +150,9 @@ void MainWindow::buildNavigationColumn()
     标签EX_版本->setObjectName(QStringLiteral("标签EX_版本"));
     标签EX_版本->setGeometry(7, 638, 122, 22);
     标签EX_版本->setAlignment(Qt::AlignCenter);
-    标签EX_版本->setCursor(Qt::PointingHandCursor);
-    标签EX_版本->setAccessibleName(QStringLiteral("版本"));
+    标签EX_版本->setFont(UiStyle::pixelFont(12));
+    // Read as what it shows ("Ver.1.1.0"). It takes the hand cursor once a click checks for updates.
+    标签EX_版本->setAccessibleDescription(QStringLiteral("版本"));
 
     图片框EX2 = new QWidget(窗口EX1);
     图片框EX2->setObjectName(QStringLiteral("图片框EX2"));
@@ -170,6 +172,7 @@ void MainWindow::buildTitleStrip()
     图片框EX29->setObjectName(QStringLiteral("图片框EX29"));
     图片框EX29->setGeometry(12, 2, 400, 25);
     图片框EX29->setAttribute(Qt::WA_TransparentForMouseEvents);
+    图片框EX29->setFont(UiStyle::pixelFont(14, true));
 
     图片按钮EX1 = new PictureButton(QStringLiteral("图片按钮EX1"), QStringLiteral(":/app/title-github.svg"),
                                     QStringLiteral("项目主页"), 图片框EX32);
@@ -300,8 +303,16 @@ void MainWindow::startWorkers()
         showStage(QStringLiteral("个人赛事数据加载中..."));
         *loaded = true;
     });
-    workers.start(WorkerThreads::List::B,
-                  [statistics = homeStatistics] { statistics->computeHomeStatistics(); });
+    // Statistics runs go on list B like the loaders, and keep the statistics alive while they run.
+    homeStatistics->setLauncher(
+        [statistics = std::weak_ptr<HomeStatistics>(homeStatistics)](std::function<void()> work) {
+            AppServices::workers().start(WorkerThreads::List::B,
+                                         [keep = statistics.lock(), work = std::move(work)] { work(); });
+        });
+    // The statistics worker waits for the three loaders, so the counts are ready by the first poll.
+    homeStatistics->startRun(false, [&feeds, loaded = personalEventsLoaded] {
+        return feeds.domesticFeedLoaded && feeds.globalFeedLoaded && *loaded;
+    });
 }
 
 void MainWindow::switchPage(int index, PictureButton* mark, bool refreshFirst)
@@ -334,22 +345,26 @@ void MainWindow::startupPoll()
     if (!feeds.domesticFeedLoaded || !feeds.globalFeedLoaded || !*personalEventsLoaded)
         return;
     if (!homeStatistics->statisticsDone) {
-        homeStatistics->computeHomeStatistics();
+        // The statistics never run on this thread: the poll only starts a run when none is under way.
         // A calendar that could not be loaded would hold start-up for ever: after a short wait, go on
         // with the counts that can be computed.
-        if (!homeStatistics->statisticsDone && ++m_ticksWaitingForStatistics >= statisticsPatienceTicks)
-            homeStatistics->computeAvailableStatistics();
+        if (!homeStatistics->runInFlight()) {
+            const bool availableOnly = ++m_ticksWaitingForStatistics >= statisticsPatienceTicks;
+            homeStatistics->startRun(availableOnly);
+        }
         return;
     }
     时钟1->stop();
     m_startupComplete = true;
-    if (m_splash)
-        WindowEffects::concealBlinds(m_splash);
+    // The main window shows first and the splash, which stays on top, then opens onto it: the window
+    // is there as soon as start-up is, not a conceal animation later.
     // A second copy is on its way out: its window is never shown.
     if (!m_secondCopy && !backgroundStart)
         showFromTray();
     else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
         showMinimized(); // no notification area: never leave the user without a window
+    if (m_splash)
+        WindowEffects::concealBlinds(m_splash);
     delete m_splash;
     // The toast waits while it shows; let the poll return first.
     QTimer::singleShot(0, this, &MainWindow::reportFailedFeeds);

@@ -23,6 +23,19 @@ PictureButton::PictureButton(const QString& objectName, const QString& iconResou
     setFocusPolicy(Qt::TabFocus);
 }
 
+void PictureButton::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    if (clickable) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    } else {
+        unsetCursor();
+        setFocusPolicy(Qt::NoFocus);
+    }
+    update();
+}
+
 void PictureButton::setSelected(bool selected)
 {
     if (m_selected == selected)
@@ -36,13 +49,14 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool captioned = !text().isEmpty() && width() > 60;
-    QColor foreground = m_selected ? QColor(Qt::white) : (m_hovered ? accent : idleText);
+    const bool hovered = m_hovered && m_clickable;
+    QColor foreground = m_selected ? QColor(Qt::white) : (hovered ? accent : idleText);
     if (captioned) {
         if (m_selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(accent);
             painter.drawRoundedRect(rect().adjusted(0, 1, 0, -1), 8, 8);
-        } else if (m_hovered) {
+        } else if (hovered) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0x3A, 0x7A, 0xFE, 0x18));
             painter.drawRoundedRect(rect().adjusted(0, 1, 0, -1), 8, 8);
@@ -57,7 +71,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.setPen(foreground);
         painter.drawText(rect().adjusted(50, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
     } else {
-        if (!m_hovered)
+        if (!hovered)
             foreground = idleText;
         const QPixmap icon = Pictures::render(m_iconResource, size(), foreground);
         painter.drawPixmap(0, 0, icon);

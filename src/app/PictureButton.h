@@ -12,6 +12,10 @@ public:
                   QWidget* parent);
 
     bool isSelected() const { return m_selected; }
+
+    // A picture that has no action yet looks like one: no hand cursor, no hover colour, no focus.
+    void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
     void setSelected(bool selected);
 
 protected:
@@ -23,6 +27,7 @@ protected:
 private:
     QString m_iconResource;
     bool m_selected = false;
+    bool m_clickable = true;
     bool m_hovered = false;
     bool m_keyboardFocus = false;
 };

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "Pictures.h"
 #include "SettingsStore.h"
+#include "UiStyle.h"
 #include "WindowEffects.h"
 
 #include <QCloseEvent>
@@ -32,11 +33,13 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wi
     auto* title = new QLabel(QStringLiteral("Vantrel"), this);
     title->setObjectName(QStringLiteral("标签EX_标题"));
     title->setGeometry(112, 26, 260, 36);
-    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 600; color: #242424;"));
+    title->setFont(UiStyle::pixelFont(26, true));
+    title->setStyleSheet(QStringLiteral("color: #242424;"));
     auto* subtitle = new QLabel(QStringLiteral("CTF 赛事日历 · 我的赛事 · 微信推送"), this);
     subtitle->setObjectName(QStringLiteral("标签EX_副标题"));
     subtitle->setGeometry(113, 64, 270, 22);
-    subtitle->setStyleSheet(QStringLiteral("font-size: 13px; color: #7A828E;"));
+    subtitle->setFont(UiStyle::bodyFont());
+    subtitle->setStyleSheet(QStringLiteral("color: #7A828E;"));
 
     图片框EX2 = new QLabel(this);
     图片框EX2->setObjectName(QStringLiteral("图片框EX2"));
@@ -55,12 +58,15 @@ MainWindow* SplashWindow::startUp()
     const bool backgroundStart =
         SettingsStore::readText(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行,
                                 SettingsStore::FlagOff) == SettingsStore::FlagOn;
+    // The main window is loaded (hidden) before the reveal runs, so its workers and its one-second
+    // start-up poll are already under way while the splash unfolds. The main window owns itself: the
+    // exit paths destroy it.
+    auto* mainWindow = new MainWindow(this, backgroundStart);
     if (!backgroundStart)
         WindowEffects::revealBlinds(this, 2, 33);
     else
         setVisible(false);
-    // The main window owns itself: the exit paths destroy it.
-    return new MainWindow(this, backgroundStart);
+    return mainWindow;
 }
 
 void SplashWindow::showStage(const QString& text)

@@ -13,8 +13,8 @@ class SplashWindow : public QWidget
 public:
     SplashWindow();
 
-    // Start-up: makes sure `Data` exists, reads the background-start setting, reveals the splash (or
-    // keeps it invisible) and loads the main window hidden, which it returns.
+    // Start-up: makes sure `Data` exists, reads the background-start setting, loads the main window
+    // hidden, which it returns, and reveals the splash (or keeps it invisible).
     MainWindow* startUp();
 
     void showStage(const QString& text);

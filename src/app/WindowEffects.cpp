@@ -3,6 +3,7 @@
 #include "ResponsiveDelay.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QThread>
@@ -35,7 +36,9 @@ void runBlinds(QWidget* window, bool conceal)
     const int pitch = steps / 2;
     if (steps <= 0)
         return;
-    for (int frame = 0; frame <= pitch; ++frame) {
+    // Events run between the frames: the window may be destroyed meanwhile (an exit during start-up).
+    const QPointer<QWidget> alive(window);
+    for (int frame = 0; frame <= pitch && alive; ++frame) {
         const QRegion strips = WindowEffects::blindsRegion(window->width(), steps, frame);
         applyShape(window, conceal ? QRegion(window->rect()).xored(strips) : strips);
         QCoreApplication::processEvents();

@@ -4,11 +4,13 @@
 #include "PageStyle.h"
 #include "Toast.h"
 #include "UiPictures.h"
+#include "UiStyle.h"
 #include "ValueLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -26,14 +28,15 @@ constexpr int buttonHeight = 36;
 
 CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& objectName,
                                                  const QString& copiedToast)
-    : FramelessWindow(owner ? owner->window() : nullptr), m_copiedToast(copiedToast)
+    // A dialog of the main window: the window manager keeps it above its owner while it is open.
+    : FramelessWindow(owner ? owner->window() : nullptr, QStringLiteral("窗口EX1"), Qt::Dialog),
+      m_copiedToast(copiedToast)
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Vantrel_比赛信息"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
-QLabel#标题 { font-size: 18px; font-weight: 600; }
 QLabel[caption="true"] { color: #7A828E; }
 QToolButton#关闭按钮 { border: none; border-radius: 4px; background: transparent; }
 QToolButton#关闭按钮:hover { background: #F0F2F5; }
@@ -44,6 +47,7 @@ QToolButton#关闭按钮:hover { background: #F0F2F5; }
     标题 = new QLabel(QStringLiteral("比赛信息"), frame());
     标题->setObjectName(QStringLiteral("标题"));
     标题->setGeometry(margin, 16, 300, 30);
+    标题->setFont(UiStyle::pixelFont(18, true));
 
     关闭按钮 = new QToolButton(frame());
     关闭按钮->setObjectName(QStringLiteral("关闭按钮"));
@@ -77,7 +81,8 @@ ValueLabel* CompetitionDetailWindow::addField(QWidget* container, const QString&
 
     auto* value = new ValueLabel(container);
     value->setObjectName(valueName);
-    value->setAccessibleName(caption);
+    // A screen reader reads the value as the name; the caption says what it is.
+    value->setAccessibleDescription(caption);
     const int valueLeft = x + captionWidth + 8;
     value->setGeometry(valueLeft, y, right - valueLeft, fieldHeight(lines));
     connect(value, &ValueLabel::clicked, this, [this, value] { copyValue(value); });
@@ -114,6 +119,16 @@ void CompetitionDetailWindow::closeEvent(QCloseEvent* event)
     // A closed window is deleted a little later; until then no one may find and reuse it.
     if (event->isAccepted())
         setObjectName(QString());
+}
+
+void CompetitionDetailWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    FramelessWindow::keyPressEvent(event);
 }
 
 void CompetitionDetailWindow::present()

@@ -12,7 +12,8 @@ class ValueLabel;
 // What the two detail windows share: a frameless window captioned "Vantrel_比赛信息" with the title
 // "比赛信息", rows of a caption and a value label, the copy button 按钮EX1 and a close button. Clicking a
 // value label copies its whole text; the copy button copies detailCopyText(). Both report with a
-// success toast on this window. Modeless, destroyed when closed.
+// success toast on this window. Modeless but kept above the main window, closed by Esc, destroyed when
+// closed.
 class CompetitionDetailWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // `owner` is the main window; the window stays with it and goes when it goes. `copiedToast` is the
     // text of the copy button's toast.

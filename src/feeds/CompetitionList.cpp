@@ -1,5 +1,7 @@
 #include "CompetitionList.h"
 
+#include "UiStyle.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -84,6 +86,7 @@ QTreeWidget* createCompetitionList(const QString& objectName, const QString& acc
     header->setSectionsMovable(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
+    header->setFont(UiStyle::pixelFont(13, true));
     return list;
 }
 

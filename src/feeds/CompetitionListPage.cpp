@@ -7,6 +7,7 @@
 #include "PageStyle.h"
 #include "ResponsiveDelay.h"
 #include "Toast.h"
+#include "UiStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,14 +39,13 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
 {
     setObjectName(pageName);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(PageStyle::sheet() + QStringLiteral("#%1 { background: #FFFFFF; }\n"
-                                                      "QLabel#标题 { font-size: 20px; font-weight: 600; }")
-                                           .arg(pageName));
+    setStyleSheet(PageStyle::sheet() + QStringLiteral("#%1 { background: #FFFFFF; }\n").arg(pageName));
     resize(pageWidth, pageHeight);
 
     m_heading = new QLabel(heading, this);
     m_heading->setObjectName(QStringLiteral("标题"));
     m_heading->setGeometry(margin, buttonTop, 300, buttonHeight);
+    m_heading->setFont(UiStyle::pixelFont(20, true));
 
     m_refreshButton = PageStyle::createAccentButton(refreshName, QStringLiteral("刷新"), this);
     m_refreshButton->setGeometry(pageWidth - margin - 96, buttonTop, 96, buttonHeight);
@@ -63,6 +63,8 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
 
     connect(m_refreshButton, &QPushButton::clicked, this, &CompetitionListPage::refresh);
     connect(m_detailsButton, &QPushButton::clicked, this, [this] { showDetails(); });
+    // Enter on a row or a double-click on it opens its details, as the details button does.
+    connect(m_list, &QAbstractItemView::activated, this, [this] { showDetails(); });
 }
 
 CompetitionListPage::~CompetitionListPage()

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "PageStyle.h"
+#include "UiStyle.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -67,14 +68,11 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     resize(pageWidth, pageHeight);
     setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
 #页面_首页介绍 { background: #FFFFFF; }
-QLabel#标签EX15 { font-size: 18px; font-weight: 600; }
 QLabel#标签EX17 { color: #7A828E; }
-QLabel[panelTitle="true"] { font-size: 15px; font-weight: 600; }
 QLabel[countCaption="true"] { color: #535A66; }
-QLabel[count="true"] { font-size: 22px; font-weight: 600; color: #3A7AFE; }
+QLabel[count="true"] { color: #3A7AFE; }
 QFrame[rule="true"] { background: #EEF0F3; border: none; }
 QFrame#图片框EX12_标记 { background: #3A7AFE; border: none; border-radius: 2px; }
-QLabel#标签EX8 { font-size: 15px; font-weight: 600; }
 QLabel#标签EX18 { color: #535A66; line-height: 150%; }
 QToolButton[jump="true"] { border: none; background: transparent; border-radius: 14px; }
 QToolButton[jump="true"]:hover { background: #DCE7FF; }
@@ -89,6 +87,7 @@ QToolButton[jump="true"]:hover { background: #DCE7FF; }
     标签EX15->setObjectName(QStringLiteral("标签EX15"));
     标签EX15->setGeometry(34, 0, 650, 72);
     标签EX15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    标签EX15->setFont(UiStyle::pixelFont(18, true));
 
     // Today's work time, beside the greeting; the work-time tracker fills it.
     标签EX17 = new QLabel(this);
@@ -121,6 +120,7 @@ QToolButton[jump="true"]:hover { background: #DCE7FF; }
     标签EX8 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
     标签EX8->setObjectName(QStringLiteral("标签EX8"));
     标签EX8->setGeometry(20, 14, 300, 28);
+    标签EX8->setFont(UiStyle::pixelFont(15, true));
     标签EX18 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
     标签EX18->setObjectName(QStringLiteral("标签EX18"));
     标签EX18->setGeometry(20, 50, 图片框EX11->width() - 40, 图片框EX11->height() - 64);
@@ -138,6 +138,7 @@ QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, 
 
     auto* heading = new QLabel(title, panel);
     heading->setProperty("panelTitle", true);
+    heading->setFont(UiStyle::pixelFont(15, true));
     heading->setGeometry(20, 16, 200, 28);
 
     *jump = new QToolButton(panel);
@@ -168,7 +169,9 @@ QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, 
         count->setProperty("count", true);
         count->setGeometry(panelWidth - 20 - 120, y + 1, 120, rowHeight - 1);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        count->setAccessibleName(title + QString::fromUtf8(row.caption));
+        count->setFont(UiStyle::pixelFont(22, true));
+        // A screen reader reads the count itself ("5个") as the label's name; the caption describes it.
+        count->setAccessibleDescription(title + QString::fromUtf8(row.caption));
         *row.label = count;
         y += rowHeight;
     }

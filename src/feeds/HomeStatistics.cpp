@@ -17,6 +17,8 @@ bool onUiThread()
 }
 
 constexpr int uiLockSliceMs = 10;
+// How often a waiting statistics worker looks at its inputs and its stop request.
+constexpr int readyPollMs = 2;
 
 } // namespace
 
@@ -70,6 +72,39 @@ void HomeStatistics::computeHomeStatistics()
 void HomeStatistics::computeAvailableStatistics()
 {
     run(Run::Available);
+}
+
+bool HomeStatistics::startRun(bool availableOnly, std::function<bool()> ready)
+{
+    bool expected = false;
+    if (!m_runInFlight.compare_exchange_strong(expected, true))
+        return false;
+    // The work holds only what it needs; the caller keeps this object alive until its workers end.
+    auto work = [this, availableOnly, ready = std::move(ready)] {
+        struct InFlight
+        {
+            std::atomic<bool>& flag;
+            ~InFlight() { flag = false; }
+        } inFlight{m_runInFlight};
+        if (ready) {
+            while (!ready()) {
+                if (QThread::currentThread()->isInterruptionRequested())
+                    return;
+                QThread::msleep(readyPollMs);
+            }
+        }
+        if (QThread::currentThread()->isInterruptionRequested())
+            return;
+        run(availableOnly ? Run::Available : Run::Complete);
+    };
+    if (m_launcher) {
+        m_launcher(std::move(work));
+    } else {
+        QThread* thread = QThread::create(std::move(work));
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    }
+    return true;
 }
 
 void HomeStatistics::run(Run mode)

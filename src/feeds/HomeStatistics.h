@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 
 class HomePage;
 class QLabel;
@@ -36,6 +37,20 @@ public:
     // For a start-up that stops waiting for a failed feed: writes every count that can be computed (a
     // feed without text keeps its labels), remembers which feeds were missing and sets statisticsDone.
     void computeAvailableStatistics();
+
+    // Runs off the user-interface thread, so a large personal-events file never freezes the window.
+    // Starts one run on a worker of its own (see setLauncher) unless a run started this way is still
+    // under way; returns whether it started one. With `ready`, the worker first waits until ready()
+    // is true, and gives up without a run when its thread is asked to stop meanwhile. With
+    // `availableOnly` the run is computeAvailableStatistics, otherwise computeHomeStatistics.
+    bool startRun(bool availableOnly, std::function<bool()> ready = {});
+    // True from startRun until that run (or its wait) has ended.
+    bool runInFlight() const { return m_runInFlight; }
+    // How startRun puts its work on a thread; by default a QThread of its own that deletes itself.
+    void setLauncher(std::function<void(std::function<void()>)> launcher)
+    {
+        m_launcher = std::move(launcher);
+    }
 
     // After a refresh that loaded `kind`: when that feed was missing at the run above, its counts are
     // written now. Otherwise the counts are left as they are until the next start.
@@ -81,6 +96,8 @@ private:
 
     FeedClient& m_feeds;
     QPointer<HomePage> m_page;
+    std::atomic<bool> m_runInFlight{false};
+    std::function<void(std::function<void()>)> m_launcher;
     QMutex m_runMutex;
     bool m_uiRunActive = false;     // user-interface thread only
     bool m_domesticMissing = false; // guarded by m_runMutex

@@ -7,8 +7,6 @@ QString PageStyle::sheet()
 {
     return QStringLiteral(R"(
 QWidget {
-    font-family: "Noto Sans CJK SC", "Microsoft YaHei", "Source Han Sans SC", sans-serif;
-    font-size: 13px;
     color: #242424;
 }
 QFrame[card="true"] {
@@ -22,7 +20,6 @@ QPushButton[accent="true"] {
     border: none;
     border-radius: 6px;
     padding: 0 16px;
-    font-size: 13px;
 }
 QPushButton[accent="true"]:hover {
     background: #2F6CEB;
@@ -63,7 +60,6 @@ QHeaderView {
 QHeaderView::section {
     background: #F5F7FA;
     color: #535A66;
-    font-weight: 600;
     height: 34px;
     padding-left: 12px;
     border: none;
@@ -92,7 +88,7 @@ QGroupBox {
     border: 1px solid #E3E6EA;
     border-radius: 10px;
     margin-top: 12px;
-    font-weight: 600;
+    font-weight: 600; /* the title only: style-sheet fonts do not pass to the children */
 }
 QGroupBox::title {
     subcontrol-origin: margin;

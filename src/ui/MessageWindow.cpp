@@ -106,7 +106,7 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     标签EX1 = new QLabel(frameControl);
     标签EX1->setObjectName(QStringLiteral("标签EX1"));
     标签EX1->setGeometry(37, 21, 330, 26);
-    标签EX1->setFont(UiStyle::font(12, true));
+    标签EX1->setFont(UiStyle::font(14, true)); // no smaller than the message below it
     标签EX1->setTextFormat(Qt::PlainText);
 
     图片框EX1 = new QLabel(frameControl);

@@ -13,6 +13,8 @@ NoticeWindow::NoticeWindow(QWidget* owner, std::function<bool()> done)
       m_done(std::move(done))
 {
     setObjectName(QStringLiteral("NoticeWindow"));
+    // A screen reader names the window by its caption: what it is waiting for.
+    setWindowTitle(QStringLiteral("数据刷新中，请稍后..."));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(designWidth, designHeight);

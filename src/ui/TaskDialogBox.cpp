@@ -1,8 +1,10 @@
 #include "TaskDialogBox.h"
 
 #include "UiPictures.h"
+#include "UiStyle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +26,11 @@ std::optional<TaskDialog::Shown>& lastShown()
 
 } // namespace
 
+QFont TaskDialog::headingFont()
+{
+    return UiStyle::pixelFont(17, true);
+}
+
 int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& content, QWidget* owner)
 {
     const QString shownHeading = heading.isEmpty() ? QStringLiteral("叮叮(〃'▽'〃)") : heading;
@@ -44,6 +51,11 @@ int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& co
     box->setTextFormat(Qt::PlainText);
     box->setText(shownHeading);
     box->setInformativeText(content);
+    // The heading stands out above the text, as a task dialog's main instruction does.
+    if (auto* headingLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        headingLabel->setFont(TaskDialog::headingFont());
+    if (auto* contentLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        contentLabel->setFont(UiStyle::bodyFont());
 
     const qreal ratio = parent ? parent->devicePixelRatioF() : qApp->devicePixelRatio();
     switch (kind) {

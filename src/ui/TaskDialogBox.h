@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,9 @@ namespace TaskDialog {
 
 inline constexpr int ok = 1;
 inline constexpr int cancel = 2;
+
+// The font of the heading, larger and bolder than the content text.
+QFont headingFont();
 
 struct Shown
 {

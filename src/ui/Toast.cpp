@@ -115,6 +115,7 @@ void Toast::show(ToastIcon icon, const QString& text, QWidget* anchor, int offse
     window->图片框1->setAccessibleName(icon == ToastIcon::Error ? QStringLiteral("错误")
                                                                 : QStringLiteral("成功"));
     window->透明标签1->setText(text);
+    window->setWindowTitle(text);
     window->超级按钮_关闭->setVisible(closeButton);
     window->透明标签1->resize(closeButton ? 168 : 192, window->透明标签1->height());
     QObject::connect(window->超级按钮_关闭, &QPushButton::clicked, window, [] { startLift(); });

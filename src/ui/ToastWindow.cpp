@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 
 namespace {
 
@@ -86,7 +87,11 @@ ToastWindow::ToastWindow(bool shadow)
 
 void ToastWindow::placeContent(const QPoint& topLeft, int height)
 {
-    move(topLeft - QPoint(m_margin, m_margin));
+    // From here on the window keeps its full size and its place: the drop and the lift change only what
+    // is shown of it (the panel's height and the window's shape). A window manager may place a window
+    // anew whenever it is resized, so a resize at every step could move the toast away.
+    setGeometry(QRect(topLeft - QPoint(m_margin, m_margin),
+                      QSize(designWidth + 2 * m_margin, designHeight + 2 * m_margin)));
     setContentHeight(height);
 }
 
@@ -94,7 +99,8 @@ void ToastWindow::setContentHeight(int height)
 {
     const int h = qBound(0, height, designHeight);
     m_panel->resize(designWidth, h);
-    resize(designWidth + 2 * m_margin, h + 2 * m_margin);
+    // An empty region would mean "no shape at all"; a rectangle outside the window shows nothing.
+    setMask(h > 0 ? QRegion(0, 0, width(), h + 2 * m_margin) : QRegion(-1, -1, 1, 1));
 }
 
 int ToastWindow::contentHeight() const

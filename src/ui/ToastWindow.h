@@ -8,6 +8,7 @@ class QPushButton;
 // The strip a toast shows: an icon, one line of text and an optional close button on a 238 × 38 panel.
 // With a shadow the window is a little larger than the panel and translucent around it; without one,
 // the window is the panel. Heights are those of the panel, positions its top-left in screen coordinates.
+// Once placed, the window keeps its full size; a lower panel height only hides the rest of it.
 class ToastWindow : public QWidget
 {
     Q_OBJECT

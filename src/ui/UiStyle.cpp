@@ -1,5 +1,7 @@
 #include "UiStyle.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QStringList>
 
 QFont UiStyle::font(qreal pointSize, bool bold)
@@ -12,4 +14,27 @@ QFont UiStyle::font(qreal pointSize, bool bold)
     result.setPointSizeF(pointSize);
     result.setBold(bold);
     return result;
+}
+
+QFont UiStyle::pixelFont(int pixelSize, bool bold)
+{
+    QFont result = font(10, bold);
+    result.setPixelSize(pixelSize);
+    return result;
+}
+
+QFont UiStyle::bodyFont()
+{
+    return pixelFont(13);
+}
+
+void UiStyle::applyApplicationLook()
+{
+    QApplication::setFont(bodyFont());
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Active, role, QColor::fromRgba(text));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Inactive, role, QColor::fromRgba(text));
+    QApplication::setPalette(palette);
 }

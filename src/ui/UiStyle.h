@@ -20,7 +20,18 @@ inline constexpr QRgb darkWindowBackground = 0xFF2B2F36;
 inline constexpr QRgb darkBorder = 0xFF3D434C;
 inline constexpr QRgb darkControl = 0xFF3D434C;
 
+// The program's fonts come from here alone: style sheets set colours and shapes, no font families or
+// sizes, because a style-sheet font wins over setFont and text would then be measured in one font and
+// drawn in another.
+
 // The program's sans-serif font: "微软雅黑" where it exists, else the system's CJK sans.
 QFont font(qreal pointSize, bool bold = false);
+// The same family at a size in pixels, for the pages' text.
+QFont pixelFont(int pixelSize, bool bold = false);
+// The text of the pages: 13 pixels.
+QFont bodyFont();
+// Gives the application its body font and text colour; windows and controls that need another font
+// set it with setFont.
+void applyApplicationLook();
 
 } // namespace UiStyle

@@ -2,12 +2,39 @@
 
 #include "UiStyle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
+
+namespace {
+
+// Our top-level windows are plain QWidgets, which assistive technologies would announce as a
+// "filler". Give them a window role (a dialog role for dialogs); their name is their caption.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object)
+{
+    static const QStringList windowClasses = {QStringLiteral("FramelessWindow"),
+                                              QStringLiteral("SplashWindow"), QStringLiteral("ToastWindow")};
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow() || !windowClasses.contains(className))
+        return nullptr;
+    const bool dialog = widget->windowType() == Qt::Dialog;
+    return new QAccessibleWidget(widget, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+void installWindowAccessibility()
+{
+    QAccessible::installFactory(windowAccessible);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installWindowAccessibility)
 
 WindowFrame::WindowFrame(QWidget* window, const QString& objectName)
     : QWidget(window), m_background(QColor::fromRgba(UiStyle::windowBackground)),

@@ -15,6 +15,7 @@
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "UiStyle.h"
 #include "WindowFrame.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UiStyle::applyApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
 

@@ -9,6 +9,7 @@
 #include "NoticeWindow.h"
 #include "ValueLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -566,3 +569,84 @@ TEST_F(CompetitionPagesTest, TenThousandRowsFillWithoutFreezingTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+struct RowActivation
+{
+    const char* name;
+    std::function<void(QTreeWidget*, QTreeWidgetItem*)> activate;
+};
+
+class RowActivationTest : public CompetitionPagesTest, public ::testing::WithParamInterface<RowActivation>
+{
+};
+
+} // namespace
+
+TEST_P(RowActivationTest, OpensTheRowsDetailsAboveTheMainWindowAndEscClosesThem)
+{
+    serveFixtures();
+    loadBoth();
+    domesticPage->show();
+    QTreeWidget* list = domesticPage->超级列表框EX1;
+    ASSERT_GT(list->topLevelItemCount(), 3);
+    ASSERT_EQ(DomesticDetailWindow::findOpen(), nullptr);
+
+    QTreeWidgetItem* item = list->topLevelItem(3);
+    GetParam().activate(list, item);
+    DomesticDetailWindow* detail = DomesticDetailWindow::findOpen();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->标签EX_比赛名称->text(), item->text(0));
+    // A dialog of the main window: the window manager keeps it above its owner.
+    EXPECT_EQ(detail->windowType(), Qt::Dialog);
+    EXPECT_EQ(detail->parentWidget(), static_cast<QWidget*>(&mainWindow));
+    ASSERT_NE(detail->windowHandle(), nullptr);
+    EXPECT_EQ(detail->windowHandle()->transientParent(), mainWindow.windowHandle());
+
+    const QPointer<DomesticDetailWindow> closing(detail);
+    QTest::keyClick(detail, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
+    EXPECT_EQ(DomesticDetailWindow::findOpen(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnterAndDoubleClick, RowActivationTest,
+    ::testing::Values(RowActivation{"Enter",
+                                    [](QTreeWidget* list, QTreeWidgetItem* item) {
+                                        list->setCurrentItem(item);
+                                        list->setFocus();
+                                        QTest::keyClick(list, Qt::Key_Return);
+                                    }},
+                      RowActivation{"DoubleClick",
+                                    [](QTreeWidget* list, QTreeWidgetItem* item) {
+                                        const QPoint point = list->visualItemRect(item).center();
+                                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+                                        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+                                    }}),
+    [](const ::testing::TestParamInfo<RowActivation>& info) { return std::string(info.param.name); });
+
+TEST_F(CompetitionPagesTest, DetailWindowsAreReadAsWindowsAndTheirValueLabelsAsTheirValues)
+{
+    serveFixtures();
+    loadBoth();
+    selectRow(domesticPage->超级列表框EX1, 3);
+    domesticPage->按钮EX2->click();
+    DomesticDetailWindow* detail = DomesticDetailWindow::findOpen();
+    ASSERT_NE(detail, nullptr);
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(detail);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), u"Vantrel_比赛信息"_s);
+
+    for (ValueLabel* label : detail->valueLabels()) {
+        QAccessibleInterface* value = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(value, nullptr);
+        const QString caption = label->objectName().mid(QStringLiteral("标签EX_").size());
+        EXPECT_EQ(value->text(QAccessible::Name), label->text()) << caption.toStdString();
+        EXPECT_EQ(value->text(QAccessible::Description), caption);
+    }
+    EXPECT_FALSE(detail->标签EX_比赛名称->text().isEmpty());
+}

@@ -4,8 +4,12 @@
 #include "HomePage.h"
 #include "HomeStatistics.h"
 
+#include <QAccessible>
 #include <QFrame>
+#include <QTest>
+#include <QThread>
 #include <QToolButton>
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -205,3 +209,88 @@ TEST_F(HomePageTest, WithoutPersonalEventsTheyCountZero)
 }
 
 } // namespace
+
+TEST_F(HomePageTest, AStartedRunWaitsForItsInputsOffThisThreadThenCounts)
+{
+    serveExampleFeeds();
+    writeExampleEvents();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+    std::atomic<bool> loadersReported{false};
+
+    ASSERT_TRUE(statistics->startRun(false, [&] { return loadersReported.load(); }));
+    // startRun returns at once: the run is on a worker, which writes its labels through this thread.
+    EXPECT_FALSE(statistics->statisticsDone);
+    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(statistics->runInFlight());
+    // A second request while the first is under way starts nothing.
+    EXPECT_FALSE(statistics->startRun(false));
+    QTest::qWait(100);
+    EXPECT_FALSE(statistics->statisticsDone);
+
+    loadersReported = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statistics->statisticsDone.load(); }, 2000));
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 2000));
+}
+
+TEST_F(HomePageTest, AWaitingRunEndsWithoutCountingWhenItsThreadIsStopped)
+{
+    serveExampleFeeds();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+    QThread* thread = nullptr;
+    statistics->setLauncher([&](std::function<void()> work) {
+        thread = QThread::create(std::move(work));
+        thread->start();
+    });
+    ASSERT_TRUE(statistics->startRun(false, [] { return false; }));
+    ASSERT_NE(thread, nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(thread->isRunning());
+
+    thread->requestInterruption();
+    EXPECT_TRUE(thread->wait(1000));
+    delete thread;
+    EXPECT_FALSE(statistics->statisticsDone);
+    EXPECT_FALSE(statistics->runInFlight());
+    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(HomePageTest, AnAvailableRunStartedWithAMissingFeedCountsTheRest)
+{
+    serveExampleFeeds();
+    feeds.loadDomesticFeed();
+    ASSERT_TRUE(feeds.globalFeedText().isEmpty());
+
+    ASSERT_TRUE(statistics->startRun(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 2000));
+    EXPECT_FALSE(statistics->statisticsDone);
+    ASSERT_TRUE(statistics->startRun(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statistics->statisticsDone.load(); }, 2000));
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(HomePageTest, CountLabelsAreReadAsTheirCountsWithTheCaptionAsDescription)
+{
+    serveExampleFeeds();
+    writeExampleEvents();
+    feeds.loadDomesticFeed();
+    feeds.loadGlobalFeed();
+    statistics->computeHomeStatistics();
+    const std::pair<QLabel*, QString> labels[] = {{page->标签EX_国内_报名进行, u"国内赛事报名进行中"_s},
+                                                  {page->标签EX_国内_报名结束, u"国内赛事报名已结束"_s},
+                                                  {page->标签EX_国内_比赛进行, u"国内赛事比赛进行中"_s},
+                                                  {page->标签EX_国外_即将开始, u"国外赛事即将开始"_s},
+                                                  {page->标签EX_国外_比赛进行, u"国外赛事比赛进行中"_s},
+                                                  {page->标签EX_个人_报名进行, u"我的赛事报名进行中"_s},
+                                                  {page->标签EX_个人_报名结束, u"我的赛事报名已结束"_s},
+                                                  {page->标签EX_个人_比赛进行, u"我的赛事比赛进行中"_s}};
+    for (const auto& [label, caption] : labels) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), label->text()) << caption.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Description), caption);
+    }
+    EXPECT_EQ(page->标签EX_国内_报名进行->text(), u"2个"_s);
+}

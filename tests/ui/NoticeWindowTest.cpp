@@ -2,6 +2,7 @@
 
 #include "SpinnerPicture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -49,6 +50,17 @@ TEST(NoticeWindow, GoesAwayWithItsOwner)
     notice->show();
     delete owner;
     EXPECT_TRUE(notice.isNull());
+}
+
+TEST(NoticeWindow, IsReadAsAWindowNamedByWhatItWaitsFor)
+{
+    FramelessWindow owner;
+    auto* notice = new NoticeWindow(&owner, [] { return false; });
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("数据刷新中，请稍后..."));
+    delete notice;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -127,6 +128,39 @@ TEST_F(ToastTest, WithoutCloseButtonTheLabelIsWiderAndTheShadowKeepsTheStripInPl
     EXPECT_GT(window.width(), 238);
     EXPECT_TRUE(QTest::qWaitFor([] { return Toast::currentWindow() == nullptr; }, 1000));
     EXPECT_GE(clock.elapsed(), 290); // the drop and the lift, 150 ms each
+}
+
+TEST_F(ToastTest, TheWindowKeepsItsGeometryAndShowsOnlyTheDroppedPart)
+{
+    // A window manager may place a window anew when it is resized: the drop and the lift change only
+    // what is shown of the window, never its geometry.
+    QList<QRect> geometries;
+    QList<int> heights;
+    QList<QRect> shapes;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (ToastWindow* w = current()) {
+            geometries << w->geometry();
+            heights << w->contentHeight();
+            shapes << w->mask().boundingRect();
+        }
+    });
+    sampler.start(2);
+    Toast::show(ToastIcon::Success, QStringLiteral("复制成功！"), &anchor, 181, 300, true, false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Toast::currentWindow() == nullptr; }, 1000));
+    sampler.stop();
+
+    ASSERT_GT(geometries.size(), 20);
+    for (const QRect& geometry : geometries)
+        EXPECT_EQ(geometry, QRect(100 + 181, 120 + 30, 238, 38));
+    const QSet<int> distinct(heights.begin(), heights.end());
+    EXPECT_GE(distinct.size(), 5);
+    for (qsizetype i = 0; i < heights.size(); ++i) {
+        if (heights[i] > 0)
+            EXPECT_EQ(shapes[i], QRect(0, 0, 238, heights[i])) << "height " << heights[i];
+        else
+            EXPECT_FALSE(shapes[i].intersects(QRect(0, 0, 238, 38)));
+    }
 }
 
 TEST_F(ToastTest, ASecondToastReplacesTheFirstAndTheFirstCallLeavesItAlone)

@@ -1,5 +1,8 @@
 #include "WindowFrame.h"
 
+#include "MessageWindow.h"
+
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,5 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"inside_title_strip", QRect(0, 0, 400, 40), QPoint(20, 10), true},
                       DragCase{"outside_title_strip", QRect(0, 0, 400, 40), QPoint(20, 100), false}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(WindowFrame, WindowsAreReadAsWindowsNamedByTheirCaption)
+{
+    FramelessWindow window;
+    window.setWindowTitle(QStringLiteral("Vantrel by.Dunmoor"));
+    FramelessWindow dialog(&window, QStringLiteral("窗口EX1"), Qt::Dialog);
+    dialog.setWindowTitle(QStringLiteral("提示"));
+    struct Case
+    {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+    };
+    for (const Case& c : {Case{&window, QAccessible::Window, QStringLiteral("Vantrel by.Dunmoor")},
+                          Case{&dialog, QAccessible::Dialog, QStringLiteral("提示")}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), c.role) << c.name.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+    }
+    // A control inside keeps its own role.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.frame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->role(), QAccessible::Window);
+}
 
 } // namespace

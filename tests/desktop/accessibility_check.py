@@ -1,0 +1,255 @@
+#!/usr/bin/python3
+"""What a screen reader hears from Vantrel, read over the AT-SPI bus.
+
+Runs on a desktop of its own (run-on-desktop.sh: Xvfb, a session bus, openbox). Starts the demo services
+and the real program on the sample calendars, drives it with real mouse and key input (xdotool), and
+reads roles, names and descriptions the way a screen reader does (pyatspi):
+
+- the main window, a detail window and the exit question are windows (frame or dialog) named by their
+  captions, never "filler";
+- the home page's counts are read as their values ("5个"), with their caption as the description;
+- the version label is read as "Ver.1.1.0";
+- a detail window's value labels are read as their values, with the caption as the description;
+- Enter or a double-click on a list row opens its details, and Esc closes them.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
+FIXTURES = ROOT / "tests" / "fixtures" / "feeds"
+MAIN_TITLE = "Vantrel by.Dunmoor"
+DETAIL_TITLE = "Vantrel_比赛信息"
+WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_ALERT)
+# Lists hold many cells; nothing checked here lives inside them.
+LIST_ROLES = (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_LIST)
+
+failures = []
+
+
+def check(condition, message):
+    if condition:
+        print("ok:   " + message)
+    else:
+        print("FAIL: " + message)
+        failures.append(message)
+    return condition
+
+
+def wait_for(find, timeout=15.0, interval=0.2):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = find()
+        except Exception:  # the tree changes under us while windows come and go
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def walk(node, into_lists=False, depth=0):
+    """Every accessible below node (node included), depth first."""
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        if not into_lists and node.getRole() in LIST_ROLES:
+            return
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, into_lists, depth + 1)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def window_named(app, name):
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == name and showing(window):
+            return window
+    return None
+
+
+def find(node, predicate, into_lists=False):
+    for accessible in walk(node, into_lists):
+        try:
+            if predicate(accessible):
+                return accessible
+        except Exception:
+            continue
+    return None
+
+
+def centre(accessible):
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def click(accessible, double=False):
+    x, y = centre(accessible)
+    xdotool("mousemove", "--sync", x, y)
+    time.sleep(0.1)
+    if double:
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    else:
+        xdotool("click", 1)
+
+
+def describe(accessible):
+    return "{} {!r} ({!r})".format(accessible.getRoleName(), accessible.name, accessible.description)
+
+
+def write_conf(data_dir, feed_url):
+    data_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
+    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\n".format(feed_url)
+    (data_dir / "conf.ini").write_bytes(text.encode("gb18030"))
+
+
+def run_checks(pid, first_domestic_name):
+    app = wait_for(lambda: application(pid), 20)
+    if not check(app is not None, "the program is on the accessibility bus"):
+        return
+    main = wait_for(lambda: window_named(app, MAIN_TITLE), 20)
+    if not check(main is not None, "a showing window is named " + MAIN_TITLE):
+        return
+    check(main.getRole() == pyatspi.ROLE_FRAME, "the main window is a frame: " + describe(main))
+
+    # The home page's counts (the counts arrive with start-up, so they are in place once it shows).
+    counts = [a for a in walk(main) if a.getRole() == pyatspi.ROLE_LABEL and re.fullmatch(r"\d+个", a.name or "")]
+    check(len(counts) == 8, "eight home counts are read as their values, found {}: {}".format(
+        len(counts), [describe(a) for a in counts]))
+    described = [a for a in counts if a.description]
+    check(len(described) == 8, "each count has its caption as its description")
+    version = find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "Ver.1.1.0")
+    check(version is not None, "the version label is read as Ver.1.1.0")
+    check(find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "版本") is None,
+          "no label is read as the bare caption 版本")
+
+    # The domestic list: a double-click on its first row opens the details.
+    nav = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "国内比赛" and showing(a))
+    if not check(nav is not None, "the navigation button 国内比赛 is there"):
+        return
+    click(nav)
+    cell = wait_for(lambda: find(main, lambda a: a.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
+                                 and a.name == first_domestic_name and showing(a), into_lists=True), 10)
+    if not check(cell is not None, "the domestic list shows " + first_domestic_name):
+        return
+    click(cell, double=True)
+    detail = wait_for(lambda: window_named(app, DETAIL_TITLE), 10)
+    if not check(detail is not None, "a double-click on a row opens " + DETAIL_TITLE):
+        return
+    check(detail.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG),
+          "the detail window is a window: " + describe(detail))
+    value = find(detail, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.description == "比赛名称")
+    check(value is not None and value.name == first_domestic_name,
+          "the value label of 比赛名称 is read as the value: " + (describe(value) if value else "none"))
+    link = find(detail, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.description == "比赛链接")
+    check(link is not None and link.name.startswith("http"),
+          "the value label of 比赛链接 is read as the link: " + (describe(link) if link else "none"))
+
+    # Esc closes it.
+    xdotool("key", "Escape")
+    check(wait_for(lambda: window_named(app, DETAIL_TITLE) is None, 10) is not None,
+          "Esc closes the detail window")
+
+    # The exit question is a dialog named by its title.
+    close = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "关闭" and showing(a))
+    if not check(close is not None, "the title strip's close button is there"):
+        return
+    click(close)
+    question = wait_for(lambda: window_named(app, "提示"), 10)
+    if check(question is not None, "the exit question shows as a window named 提示"):
+        check(question.getRole() == pyatspi.ROLE_DIALOG, "the exit question is a dialog: " + describe(question))
+        xdotool("key", "Escape")
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--demo-server", required=True)
+    args = parser.parse_args(argv)
+
+    with open(FIXTURES / "CN.json", encoding="utf-8") as f:
+        first_domestic_name = json.load(f)["data"]["result"][0]["name"]
+
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-a11y-"))
+    processes = []
+    try:
+        port_file = work / "port"
+        processes.append(subprocess.Popen([sys.executable, args.demo_server, "--port-file", str(port_file)],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if not wait_for(lambda: port_file.exists() and port_file.read_text().strip(), 10, 0.05):
+            print("FAIL: the demo services did not start")
+            return 1
+        feed_url = "http://127.0.0.1:{}/feeds/".format(port_file.read_text().strip())
+        program_dir = work / "program"
+        program_dir.mkdir()
+        shutil.copy2(args.program, program_dir / "vantrel")
+        write_conf(program_dir / "Data", feed_url)
+
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        program = subprocess.Popen([str(program_dir / "vantrel")], env=env)
+        processes.append(program)
+        run_checks(program.pid, first_domestic_name)
+        check(program.poll() is None, "the program is still running")
+    finally:
+        for process in reversed(processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+    if failures:
+        print("{} check(s) failed".format(len(failures)))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
