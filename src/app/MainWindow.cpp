@@ -356,15 +356,13 @@ void MainWindow::startupPoll()
     }
     时钟1->stop();
     m_startupComplete = true;
-    // The main window shows first and the splash, which stays on top, then opens onto it: the window
-    // is there as soon as start-up is, not a conceal animation later.
+    if (m_splash)
+        WindowEffects::concealBlinds(m_splash);
     // A second copy is on its way out: its window is never shown.
     if (!m_secondCopy && !backgroundStart)
         showFromTray();
     else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
         showMinimized(); // no notification area: never leave the user without a window
-    if (m_splash)
-        WindowEffects::concealBlinds(m_splash);
     delete m_splash;
     // The toast waits while it shows; let the poll return first.
     QTimer::singleShot(0, this, &MainWindow::reportFailedFeeds);

@@ -58,15 +58,12 @@ MainWindow* SplashWindow::startUp()
     const bool backgroundStart =
         SettingsStore::readText(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行,
                                 SettingsStore::FlagOff) == SettingsStore::FlagOn;
-    // The main window is loaded (hidden) before the reveal runs, so its workers and its one-second
-    // start-up poll are already under way while the splash unfolds. The main window owns itself: the
-    // exit paths destroy it.
-    auto* mainWindow = new MainWindow(this, backgroundStart);
     if (!backgroundStart)
         WindowEffects::revealBlinds(this, 2, 33);
     else
         setVisible(false);
-    return mainWindow;
+    // The main window owns itself: the exit paths destroy it.
+    return new MainWindow(this, backgroundStart);
 }
 
 void SplashWindow::showStage(const QString& text)
