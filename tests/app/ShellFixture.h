@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "MessageWindow.h"
 #include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "TaskDialogBox.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
@@ -27,6 +28,8 @@ protected:
         MessageWindow::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::clearLastShownForTesting();
+        SingleInstance::setPresetAnswerForTesting(std::nullopt);
+        SingleInstance::resetNoticesAskedForTesting();
         SettingsStore::ensureDataDirectory();
         server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
         server.serveFile(QStringLiteral("/feeds/Global.b64"),
@@ -39,6 +42,7 @@ protected:
     {
         MessageWindow::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::setPresetAnswerForTesting(std::nullopt);
+        SingleInstance::setPresetAnswerForTesting(std::nullopt);
         // Let loaders of this test finish before the next one resets the shared feed client.
         AppServices::workers().stopAll(2000);
         resetHttpShutdownForTesting();
@@ -50,13 +54,11 @@ protected:
         auto* window = new MainWindow(nullptr, false);
         QElapsedTimer timer;
         timer.start();
-        while (!window->startupComplete() && timer.elapsed() < timeoutMs)
-            QTest::qWait(20);
+        EXPECT_TRUE(waitFor([window] { return window->startupComplete(); }, timeoutMs));
         startupMs = timer.elapsed();
         std::printf("start-up completed after %lld ms\n", static_cast<long long>(startupMs));
         // Never before the first tick of the one-second poll, whatever has arrived.
-        if (window->startupComplete())
-            EXPECT_GE(startupMs, 1000);
+        EXPECT_GE(startupMs, 1000);
         return window;
     }
 
