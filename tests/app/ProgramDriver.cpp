@@ -13,6 +13,7 @@
 #include "MessageWindow.h"
 #include "PictureButton.h"
 #include "Program.h"
+#include "SplashWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,6 +50,18 @@ template <class T> T* visibleWindow(const QString& objectName)
     return nullptr;
 }
 
+// Start-up has completed and the splash is gone: the program sits in its main event loop.
+bool startedUp(const MainWindow* main)
+{
+    if (!main->startupComplete())
+        return false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<SplashWindow*>(window))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,14 +73,14 @@ int main(int argc, char** argv)
         MainWindow* main = &window;
         if (scenario == "running") {
             everyTick(qApp, [main] {
-                if (!main->startupComplete())
+                if (!startedUp(main))
                     return false;
                 report(QStringLiteral("running"));
                 return true;
             });
         } else if (scenario == "question") {
             everyTick(qApp, [main] {
-                if (!main->startupComplete())
+                if (!startedUp(main))
                     return false;
                 everyTick(qApp, [] {
                     if (!visibleWindow<MessageWindow>(QStringLiteral("MessageWindow")))
@@ -82,7 +95,7 @@ int main(int argc, char** argv)
             });
         } else if (scenario == "slide") {
             everyTick(qApp, [main] {
-                if (!main->startupComplete())
+                if (!startedUp(main))
                     return false;
                 main->pageAnimationOn = true;
                 main->图片按钮EX_国内比赛->click();

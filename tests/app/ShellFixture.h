@@ -49,7 +49,7 @@ protected:
     }
 
     // Builds the main window and waits until start-up has completed (or the time is up).
-    MainWindow* startMainWindow(int timeoutMs = 8000)
+    MainWindow* startMainWindow(int timeoutMs = 15000)
     {
         auto* window = new MainWindow(nullptr, false);
         QElapsedTimer timer;

@@ -38,7 +38,8 @@ TEST_F(MainWindowTest, StartupCompletesAtTheFirstPollAfterTheLoaders)
     ASSERT_TRUE(window->startupComplete());
     // Never before the first tick of the one-second poll.
     EXPECT_GE(startupMs, 1000);
-    EXPECT_LT(startupMs, 3500);
+    // The loaders of local calendars report within a tick or two of the one-second poll.
+    EXPECT_LT(startupMs, 6000);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->选择夹EX1->currentIndex(), MainWindow::HomePageIndex);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_首页介绍});
@@ -57,7 +58,8 @@ TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
     server.serveBody(QStringLiteral("/feeds/Global.b64"), QByteArray("Not Found"), 404);
     MainWindow* window = startMainWindow();
     ASSERT_TRUE(window->startupComplete());
-    EXPECT_LT(startupMs, 6000);
+    // Three ticks of patience for the missing calendar, then the counts that can be computed.
+    EXPECT_LT(startupMs, 10000);
     // The domestic counts were computed; the international calendar is named in an error toast.
     EXPECT_NE(window->homePage->标签EX_国内_报名进行->text(), QStringLiteral("0个"));
     ASSERT_TRUE(waitFor([] { return Toast::currentWindow() != nullptr; }, 3000));

@@ -7,21 +7,31 @@
 // This header is included ahead of every test source (see tests/support/CMakeLists.txt) and turns
 // them into compile errors. Wait with waitFor() instead.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // Processes events until `condition` holds or `timeoutMs` has passed. The result fails the test and
 // says how long was waited: ASSERT_TRUE(waitFor([&] { return done; }, 1000)) or EXPECT_TRUE(...).
+// The thread sleeps in its event loop meanwhile (timers fire on time) and looks at the condition after
+// every pass and at least every 5 ms.
 template <class Condition>
 [[nodiscard]] testing::AssertionResult waitFor(Condition&& condition, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    if (QTest::qWaitFor(condition, timeoutMs))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the condition did not hold within " << timeoutMs << " ms (waited "
-                                       << clock.elapsed() << " ms)";
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(5);
+    while (!condition()) {
+        if (clock.elapsed() >= timeoutMs)
+            return testing::AssertionFailure() << "the condition did not hold within " << timeoutMs << " ms";
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return testing::AssertionSuccess();
 }
 
 #define VANTREL_NO_QTEST_CHECK(name)                                                                         \
