@@ -240,9 +240,12 @@ void MainWindow::buildTray()
     exitAction->setObjectName(QStringLiteral("菜单_退出程序"));
     connect(showAction, &QAction::triggered, this, &MainWindow::showFromTray);
     connect(exitAction, &QAction::triggered, this, [this] {
+        const QPointer<MainWindow> self(this);
         TaskDialogBox(TaskDialogKind::Success, QStringLiteral("退出成功！"),
                       QStringLiteral("拜拜~下次再见！"), this);
-        exitProgram();
+        // The dialog's wait processes events: the window may have gone meanwhile.
+        if (self)
+            exitProgram();
     });
 
     trayIcon = new QSystemTrayIcon(QIcon(Pictures::logo(64)), this);
@@ -319,9 +322,13 @@ void MainWindow::switchPage(int index, PictureButton* mark, bool refreshFirst)
 {
     if (pageAnimationOn) {
         // Refused while a slide runs: the page then changes without a new slide.
+        // The animator outlives this window: its steps hold the page control only weakly.
         pageSlideAnimator().start(
             0, 1008, 5,
-            [this](double value, double) { 选择夹EX1->move(static_cast<int>(windowWidth - value), pageTop); },
+            [pages = QPointer<QStackedWidget>(选择夹EX1)](double value, double) {
+                if (pages)
+                    pages->move(static_cast<int>(windowWidth - value), pageTop);
+            },
             {}, std::nullopt, 200);
     }
     // refreshFirst asks for the personal list to be reloaded before its page shows; that list is not
@@ -383,9 +390,13 @@ void MainWindow::reportFailedFeeds()
 
 void MainWindow::askToExit()
 {
+    // The question's own event loop runs other handlers meanwhile; the window may be gone when it returns.
+    const QPointer<MainWindow> self(this);
     const int result = showMessageWindow(this, QStringLiteral("提示"), 0,
                                          QStringLiteral("是否退出本软件？\r\n确定退出，取消置于托盘"), 0, 0,
                                          0, 2, QRect(0, 0, 0, 0), 0x32000000, 0);
+    if (!self || m_exiting)
+        return;
     if (result == 1)
         exitProgram();
     else
@@ -396,8 +407,10 @@ void MainWindow::endAsSecondCopy()
 {
     // The loaders and the splash go on meanwhile; the running copy is left where it is.
     m_secondCopy = true;
+    const QPointer<MainWindow> self(this);
     SingleInstance::showSecondCopyNotice();
-    exitProgram();
+    if (self)
+        exitProgram();
 }
 
 void MainWindow::hideToTray()
@@ -435,8 +448,12 @@ void MainWindow::runShutdownSteps()
     时钟1->stop();
     saveWorkTime();
     AppServices::workers().stopAll(workerStopBoundMs);
+    // A slide's steps must not outlive the page control they move.
+    if (pageSlideAnimator().isRunning())
+        pageSlideAnimator().setInterval(0);
     delete m_splash;
-    // The other windows of the program, in a fixed order, then anything left (toasts, message windows).
+    // The other windows of the program, in a fixed order. Only these: a window that some caller owns
+    // (a question or notice on the stack, a toast) is that caller's to close.
     const char* windowNames[] = {"NoticeWindow", "DomesticDetailWindow", "ForeignDetailWindow",
                                  "EventEditorWindow"};
     for (const char* name : windowNames) {
@@ -444,10 +461,6 @@ void MainWindow::runShutdownSteps()
             if (window->objectName() == QLatin1String(name))
                 delete window;
         }
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window != 托盘菜单)
-            window->deleteLater();
     }
     if (m_workTimeSaveTimer) {
         killTimer(m_workTimeSaveTimer);
@@ -466,7 +479,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The system asks the window to close (Alt+F4, the taskbar): no question, shrink and exit.
     if (!m_exiting && event->spontaneous()) {
+        const QPointer<MainWindow> self(this);
         WindowEffects::shrinkAway(this);
+        // The animation processes events; another exit path may have ended the program meanwhile.
+        if (!self)
+            return;
         exitProgram();
     }
     event->accept();

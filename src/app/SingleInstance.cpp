@@ -2,6 +2,7 @@
 
 #include "SingleInstanceLock.h"
 
+#include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QMessageBox>
 
@@ -9,6 +10,18 @@ namespace {
 QString md5Hex(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+std::optional<int>& presetAnswer()
+{
+    static std::optional<int> answer;
+    return answer;
+}
+
+int& noticesAsked()
+{
+    static int count = 0;
+    return count;
 }
 
 SingleInstanceLock& processLock()
@@ -32,12 +45,35 @@ bool SingleInstance::acquire(const QString& programDirectory)
     return processLock().tryAcquire(instanceKey(programDirectory));
 }
 
-void SingleInstance::showSecondCopyNotice()
+int SingleInstance::showSecondCopyNotice()
 {
+    ++noticesAsked();
+    if (const std::optional<int> preset = presetAnswer())
+        return *preset;
+
     QMessageBox box(QMessageBox::Information, QStringLiteral("友情提醒:"),
                     QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开"), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("友情提醒"));
+    QAbstractButton* okButton = box.button(QMessageBox::Ok);
+    okButton->setText(QStringLiteral("确定"));
+    okButton->setAccessibleName(QStringLiteral("确定"));
     // Kept above the splash and windows of this copy while it winds down.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+    return 1;
+}
+
+void SingleInstance::setPresetAnswerForTesting(std::optional<int> answer)
+{
+    presetAnswer() = answer;
+}
+
+int SingleInstance::noticesAskedForTesting()
+{
+    return noticesAsked();
+}
+
+void SingleInstance::resetNoticesAskedForTesting()
+{
+    noticesAsked() = 0;
 }

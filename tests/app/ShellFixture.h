@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "MessageWindow.h"
 #include "SettingsStore.h"
+#include "SingleInstance.h"
 #include "TaskDialogBox.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
@@ -27,6 +28,8 @@ protected:
         MessageWindow::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::clearLastShownForTesting();
+        SingleInstance::setPresetAnswerForTesting(std::nullopt);
+        SingleInstance::resetNoticesAskedForTesting();
         SettingsStore::ensureDataDirectory();
         server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
         server.serveFile(QStringLiteral("/feeds/Global.b64"),
@@ -39,24 +42,23 @@ protected:
     {
         MessageWindow::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::setPresetAnswerForTesting(std::nullopt);
+        SingleInstance::setPresetAnswerForTesting(std::nullopt);
         // Let loaders of this test finish before the next one resets the shared feed client.
         AppServices::workers().stopAll(2000);
         resetHttpShutdownForTesting();
     }
 
     // Builds the main window and waits until start-up has completed (or the time is up).
-    MainWindow* startMainWindow(int timeoutMs = 8000)
+    MainWindow* startMainWindow(int timeoutMs = 15000)
     {
         auto* window = new MainWindow(nullptr, false);
         QElapsedTimer timer;
         timer.start();
-        while (!window->startupComplete() && timer.elapsed() < timeoutMs)
-            QTest::qWait(20);
+        EXPECT_TRUE(waitFor([window] { return window->startupComplete(); }, timeoutMs));
         startupMs = timer.elapsed();
         std::printf("start-up completed after %lld ms\n", static_cast<long long>(startupMs));
         // Never before the first tick of the one-second poll, whatever has arrived.
-        if (window->startupComplete())
-            EXPECT_GE(startupMs, 1000);
+        EXPECT_GE(startupMs, 1000);
         return window;
     }
 

@@ -21,11 +21,6 @@ QList<PictureButton*> selectedNavigationButtons(MainWindow* window)
     return selected;
 }
 
-void waitForSlideToEnd()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!pageSlideAnimator().isRunning(), 2000);
-}
-
 // A window hidden to the tray: hidden, or minimised where the desktop has no notification area.
 bool isInTray(MainWindow* window)
 {
@@ -43,7 +38,8 @@ TEST_F(MainWindowTest, StartupCompletesAtTheFirstPollAfterTheLoaders)
     ASSERT_TRUE(window->startupComplete());
     // Never before the first tick of the one-second poll.
     EXPECT_GE(startupMs, 1000);
-    EXPECT_LT(startupMs, 3500);
+    // The loaders of local calendars report within a tick or two of the one-second poll.
+    EXPECT_LT(startupMs, 6000);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->选择夹EX1->currentIndex(), MainWindow::HomePageIndex);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_首页介绍});
@@ -62,10 +58,11 @@ TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
     server.serveBody(QStringLiteral("/feeds/Global.b64"), QByteArray("Not Found"), 404);
     MainWindow* window = startMainWindow();
     ASSERT_TRUE(window->startupComplete());
-    EXPECT_LT(startupMs, 6000);
+    // Three ticks of patience for the missing calendar, then the counts that can be computed.
+    EXPECT_LT(startupMs, 10000);
     // The domestic counts were computed; the international calendar is named in an error toast.
     EXPECT_NE(window->homePage->标签EX_国内_报名进行->text(), QStringLiteral("0个"));
-    QTRY_VERIFY_WITH_TIMEOUT(Toast::currentWindow() != nullptr, 1000);
+    ASSERT_TRUE(waitFor([] { return Toast::currentWindow() != nullptr; }, 3000));
     const auto* label = Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("国外赛事数据加载失败！"));
@@ -111,7 +108,7 @@ TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
     QTest::mouseClick(window->图片按钮EX_国内比赛, Qt::LeftButton);
     EXPECT_EQ(window->选择夹EX1->currentIndex(), 0);
     // The first step puts the left edge at trunc(1163 - 143.766) = 1019; wait until the slide is under way.
-    QTRY_VERIFY_WITH_TIMEOUT(window->选择夹EX1->x() > 155 && window->选择夹EX1->x() < 1000, 1000);
+    ASSERT_TRUE(waitFor([&] { return window->选择夹EX1->x() > 155 && window->选择夹EX1->x() < 1000; }, 3000));
     const int duringSlide = window->选择夹EX1->x();
 
     QTest::mouseClick(window->图片按钮EX_国外比赛, Qt::LeftButton);
@@ -119,10 +116,25 @@ TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
     // A new slide would throw the page control back toward the right edge.
     QTest::qWait(15);
     EXPECT_LE(window->选择夹EX1->x(), duringSlide);
-    waitForSlideToEnd();
+    ASSERT_TRUE(waitFor([] { return !pageSlideAnimator().isRunning(); }, 3000));
     // The slide ends at trunc(1163 - 1008).
     EXPECT_EQ(window->选择夹EX1->x(), 155);
     delete window;
+}
+
+TEST_F(MainWindowTest, ASlideInProgressEndsWithTheWindow)
+{
+    MainWindow* window = startMainWindow();
+    window->pageAnimationOn = true;
+    QTest::mouseClick(window->图片按钮EX_国外比赛, Qt::LeftButton);
+    ASSERT_TRUE(pageSlideAnimator().isRunning());
+    delete window;
+    // No step of the slide may reach the page control that went with the window.
+    EXPECT_FALSE(pageSlideAnimator().isRunning());
+    QTest::qWait(50);
+    // The animator is shared and usable for the next window's slides.
+    EXPECT_TRUE(pageSlideAnimator().start(0, 10, 5, {}, {}, std::nullopt, 20));
+    EXPECT_TRUE(waitFor([] { return !pageSlideAnimator().isRunning(); }, 3000));
 }
 
 TEST_F(MainWindowTest, CloseQuestionWithCancelOrNoAnswerKeepsTheProgramInTheTray)

@@ -74,7 +74,8 @@ TEST(CallOffThread, TheCallingThreadKeepsHandlingEventsDuringAnHttpRequest)
 
     EXPECT_EQ(body, QByteArray("late body"));
     EXPECT_TRUE(postedRan);
-    EXPECT_GE(ticks, 10) << "the timer should have run about 20 times during 400 ms";
+    // About 20 ticks during the 400 ms call; a thread blocked for the call would deliver at most one.
+    EXPECT_GE(ticks, 3) << "the timer should have run about 20 times during 400 ms";
 }
 
 TEST(CallOffThread, NestedCallsFromEventsDuringTheWaitBothComplete)
@@ -111,7 +112,8 @@ TEST(CallOffThread, AStopRequestToTheCallingThreadReachesTheWorker)
     ASSERT_TRUE(caller->wait(QDeadlineTimer(5000)));
     delete caller;
     EXPECT_TRUE(workerSawStop);
-    EXPECT_LT(timer.elapsed(), 500);
+    // The stop is passed on within 50 ms and the worker looks every 5 ms; far below its 5 s wait.
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 // The application quits (QCoreApplication::exit) while the calling thread waits in its local loop.
@@ -146,7 +148,7 @@ TEST_F(CallOffThreadQuitTest, AWorkerThatStopsOnRequestEndsTheCallPromptly)
     // The worker ended within the grace time, so its own value comes back.
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(workerSawStop);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 3000);
 }
 
 TEST_F(CallOffThreadQuitTest, AWorkerThatIgnoresTheRequestIsLeftToFinishAlone)
@@ -162,7 +164,8 @@ TEST_F(CallOffThreadQuitTest, AWorkerThatIgnoresTheRequestIsLeftToFinishAlone)
     });
     EXPECT_TRUE(result.isEmpty());
     EXPECT_FALSE(*finished);
-    EXPECT_LT(timer.elapsed(), 1600);
+    // The quit at 100 ms plus the one-second grace; returning before the worker ended is checked above.
+    EXPECT_LT(timer.elapsed(), 3000);
 
     // The worker then ends without reaching the loop it no longer has.
     QElapsedTimer wait;

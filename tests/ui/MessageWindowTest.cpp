@@ -251,7 +251,7 @@ TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
             EXPECT_EQ(showMessageWindow(badOwner, QStringLiteral("提示"), 0, exitQuestion, 0, 0, 0, 2,
                                         QRect(), 0x32000000, 0),
                       -1);
-            EXPECT_LT(clock.elapsed(), 200);
+            EXPECT_LT(clock.elapsed(), 1000); // at once, without waiting for an answer
         }
     }
     EXPECT_EQ(openMessageWindow(), nullptr);

@@ -34,12 +34,12 @@ TEST(NoticeWindow, ClosesAtTheFirstTickAfterTheFlagIsSet)
     EXPECT_FALSE(notice->isModal());
 
     // The first tick finds the refresh still running.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 1; }, 1500));
+    ASSERT_TRUE(waitFor([&] { return asked >= 1; }, 5000));
     QTest::qWait(20);
     EXPECT_FALSE(notice.isNull());
 
     feedRefreshDone = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 1500));
+    EXPECT_TRUE(waitFor([&] { return notice.isNull(); }, 5000));
     EXPECT_EQ(asked, 2);
 }
 

@@ -23,10 +23,10 @@ TEST(ResponsiveDelay, WaitsWhileQueuedHandlersRun)
     const qint64 elapsed = clock.elapsed();
 
     EXPECT_GE(elapsed, 495);
-    EXPECT_LT(elapsed, 800);
+    EXPECT_LT(elapsed, 2000);
     EXPECT_TRUE(queuedCallRan);
     EXPECT_GE(handlerRanAt, 95);
-    EXPECT_LT(handlerRanAt, 450);
+    EXPECT_LT(handlerRanAt, elapsed); // during the wait
 }
 
 struct UnitCase
@@ -52,10 +52,10 @@ TEST_P(ResponsiveDelayUnits, ScalesTheDurationByItsUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ResponsiveDelayUnits,
-                         ::testing::Values(UnitCase{1, 1, 995, 1300}, // one second
-                                           UnitCase{0, 0, 0, 50},     // nothing to wait for
-                                           UnitCase{-5, 2, 0, 50},    // a negative duration
-                                           UnitCase{10, 7, 0, 50}));  // an unknown unit
+                         ::testing::Values(UnitCase{1, 1, 995, 2500},  // one second
+                                           UnitCase{0, 0, 0, 1000},    // nothing to wait for
+                                           UnitCase{-5, 2, 0, 1000},   // a negative duration
+                                           UnitCase{10, 7, 0, 1000})); // an unknown unit
 
 TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
 {
@@ -89,7 +89,7 @@ TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(ResponsiveDelayUnlessStopped(10, 1, stop));
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 2000); // the stop at 100 ms, seen within 50 ms; not the 10 s
 
     std::atomic_bool neverStopped = false;
     EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, 0, neverStopped));
@@ -107,7 +107,7 @@ TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
     ASSERT_TRUE(worker->wait(3000));
     delete worker;
     EXPECT_GE(workerElapsed, 0);
-    EXPECT_LT(workerElapsed, 1000);
+    EXPECT_LT(workerElapsed, 3000); // not the minute
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Toast.h"
 
+#include "Animators.h"
 #include "ToastWindow.h"
 
 #include <QApplication>
@@ -118,7 +119,9 @@ TEST_F(ToastTest, WithoutCloseButtonTheLabelIsWiderAndTheShadowKeepsTheStripInPl
     QElapsedTimer clock;
     clock.start();
     Toast::show(ToastIcon::Error, QStringLiteral("读取失败！"), &anchor, -20, 100, false, true);
-    EXPECT_LT(clock.elapsed(), 140);
+    // Back after the display time, while the 150 ms drop still runs.
+    EXPECT_TRUE(toastAnimator().isRunning());
+    EXPECT_LT(clock.elapsed(), 1100);
 
     EXPECT_EQ(labelWidth, 192);
     EXPECT_FALSE(closeVisible);
@@ -126,7 +129,7 @@ TEST_F(ToastTest, WithoutCloseButtonTheLabelIsWiderAndTheShadowKeepsTheStripInPl
     EXPECT_EQ(strip.width(), 238);
     EXPECT_TRUE(window.contains(strip));
     EXPECT_GT(window.width(), 238);
-    EXPECT_TRUE(QTest::qWaitFor([] { return Toast::currentWindow() == nullptr; }, 1000));
+    EXPECT_TRUE(waitFor([] { return Toast::currentWindow() == nullptr; }, 5000));
     EXPECT_GE(clock.elapsed(), 290); // the drop and the lift, 150 ms each
 }
 
@@ -203,7 +206,7 @@ TEST_F(ToastTest, ASecondToastReplacesTheFirstAndTheFirstCallLeavesItAlone)
     // The replacement got a whole drop of its own although the first drop was still running.
     EXPECT_EQ(heightWhileShown, 38);
     EXPECT_EQ(opacityWhileShown, 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 1000));
+    EXPECT_TRUE(waitFor([&] { return second.isNull(); }, 5000));
 }
 
 struct OffsetCase

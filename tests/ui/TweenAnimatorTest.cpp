@@ -10,16 +10,6 @@
 
 namespace {
 
-// Processes events until `done` holds or the time runs out; returns whether `done` held.
-bool processUntil(const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
-
 void processFor(int ms)
 {
     QElapsedTimer clock;
@@ -195,7 +185,7 @@ TEST_P(AnimatorRunTest, StepsAndEndExactly)
     EXPECT_EQ(animator.interval(), 10);
     EXPECT_NE(animator.timerId(), 0);
 
-    ASSERT_TRUE(processUntil([&] { return animator.interval() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return animator.interval() == 0; }, 3000));
     processFor(50); // no further steps once it has ended
 
     ASSERT_EQ(static_cast<int>(steps.size()), c.expectedSteps);
@@ -227,10 +217,10 @@ TEST(AnimatorStart, SecondStartWhileRunningIsRefused)
     int secondFinishes = 0;
     ASSERT_TRUE(animator.start(
         0, 100, 1, [&](double value, double) { first.push_back(value); }, {}, std::nullopt, 100));
-    ASSERT_TRUE(processUntil([&] { return first.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return first.size() >= 2; }, 3000));
     EXPECT_FALSE(animator.start(
         500, 600, 2, [&](double, double) { ++secondSteps; }, [&] { ++secondFinishes; }, std::nullopt, 50));
-    ASSERT_TRUE(processUntil([&] { return !animator.isRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
 
     EXPECT_EQ(first.size(), 10u);
     EXPECT_NEAR(first[4], 25.0, 1e-9); // quadratic in at t = 0.5: still the first animation
@@ -264,7 +254,7 @@ TEST(AnimatorStart, DurationZeroEndsOnTheFirstTick)
     ASSERT_TRUE(animator.start(
         3, 77, 5, [&](double value, double) { values.push_back(value); }, [&] { ++finishes; }, std::nullopt,
         0));
-    ASSERT_TRUE(processUntil([&] { return finishes > 0; }));
+    ASSERT_TRUE(waitFor([&] { return finishes > 0; }, 3000));
     processFor(30);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values.front(), 77.0);
@@ -286,7 +276,7 @@ TEST(AnimatorStart, FinishCallbackMayStartTheAnimatorAgain)
                 10, 20, 1, record, [&] { ++finishes; }, std::nullopt, 30);
         },
         std::nullopt, 30));
-    ASSERT_TRUE(processUntil([&] { return finishes == 2; }));
+    ASSERT_TRUE(waitFor([&] { return finishes == 2; }, 3000));
     processFor(50);
     EXPECT_TRUE(restarted);
     EXPECT_EQ(finishes, 2);
@@ -305,7 +295,7 @@ TEST(AnimatorStart, ProgressCountsNominalTicksWhateverTheInterval)
     ASSERT_TRUE(animator.start(
         0, 10, 1, [&](double, double) { ++steps; }, {}, 30, 100));
     EXPECT_EQ(animator.interval(), 30);
-    ASSERT_TRUE(processUntil([&] { return !animator.isRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
     EXPECT_EQ(steps, 10);
     EXPECT_GE(clock.elapsed(), 250); // ten ticks of 30 ms, not ten of 10 ms
 }
@@ -316,7 +306,7 @@ TEST(AnimatorStart, CurveOutsideTheTableGivesZeroThenTheEndValue)
     std::vector<double> values;
     ASSERT_TRUE(animator.start(
         5, 50, 40, [&](double value, double) { values.push_back(value); }, {}, std::nullopt, 50));
-    ASSERT_TRUE(processUntil([&] { return !animator.isRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
     ASSERT_EQ(values.size(), 5u);
     for (std::size_t i = 0; i + 1 < values.size(); ++i)
         EXPECT_EQ(values[i], 0.0);
@@ -330,7 +320,7 @@ TEST(AnimatorLifetime, SetIntervalZeroStopsAndDestroyingARunningAnimatorStopsIt)
         TweenAnimator animator;
         ASSERT_TRUE(animator.start(
             0, 10, 1, [&](double, double) { ++steps; }, {}, std::nullopt, 1000));
-        ASSERT_TRUE(processUntil([&] { return steps >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return steps >= 1; }, 3000));
         animator.setInterval(0);
         EXPECT_EQ(animator.timerId(), 0);
         const int stepsWhenStopped = steps;
