@@ -363,8 +363,13 @@ void MainWindow::startupPoll()
     }
     时钟1->stop();
     m_startupComplete = true;
-    if (m_splash)
+    if (m_splash) {
+        // Events run between the conceal's frames: an exit may have begun meanwhile.
+        const QPointer<MainWindow> self(this);
         WindowEffects::concealBlinds(m_splash);
+        if (!self || m_exiting)
+            return;
+    }
     // A second copy is on its way out: its window is never shown.
     if (!m_secondCopy && !backgroundStart)
         showFromTray();
