@@ -1,16 +1,11 @@
 #include "SingleInstance.h"
 
+#include "InstanceKey.h"
 #include "SingleInstanceLock.h"
 
-#include <QCryptographicHash>
 #include <QMessageBox>
 
 namespace {
-QString md5Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 SingleInstanceLock& processLock()
 {
     // Kept until the process ends; the system releases it then.
@@ -21,10 +16,7 @@ SingleInstanceLock& processLock()
 
 QString SingleInstance::instanceKey(const QString& programDirectory)
 {
-    QString key = md5Hex(QStringLiteral("Vantrel") + programDirectory);
-    if (key.isEmpty())
-        key = md5Hex(QStringLiteral("qexwb，nnji，iq"));
-    return key;
+    return instanceKeyFor(programDirectory);
 }
 
 bool SingleInstance::acquire(const QString& programDirectory)
