@@ -434,3 +434,58 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
         "two renames\n",
         Kills, startedOld, startedNew, mixed);
 }
+
+// scripts/make-package, with the openssl tool and a key it made, builds a package that the updater
+// installs; a package signed with a key that the program does not trust is refused.
+TEST_F(UpdaterProcess, PackagesFromTheScriptInstall)
+{
+    const QString build = root.filePath(QStringLiteral("build"));
+    ASSERT_TRUE(QDir().mkpath(build));
+    writeFile(build + QStringLiteral("/vantrel"), newFiles.value(QStringLiteral("vantrel")), Executable);
+    writeFile(build + QStringLiteral("/update"), newFiles.value(QStringLiteral("update")), Executable);
+    const QString privateKey = root.filePath(QStringLiteral("release.pem"));
+    const QString publicKey = root.filePath(QStringLiteral("release.pub.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                 QStringLiteral("ed25519"), QStringLiteral("-out"), privateKey}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("pkey"), QStringLiteral("-in"), privateKey,
+                                 QStringLiteral("-pubout"), QStringLiteral("-out"), publicKey}),
+              0);
+
+    const QString packagePath = root.filePath(QStringLiteral("package.tar.gz"));
+    QProcess script;
+    script.start(QStringLiteral("python3"),
+                 {QStringLiteral(MAKE_PACKAGE_SCRIPT), QStringLiteral("--key"), privateKey,
+                  QStringLiteral("--version"), QStringLiteral("1.2.0"), QStringLiteral("--url"),
+                  server.baseUrl() + QStringLiteral("/package.tar.gz"), QStringLiteral("--build-dir"), build,
+                  QStringLiteral("--platform"), currentPackagePlatform(), QStringLiteral("--out"),
+                  packagePath});
+    ASSERT_TRUE(script.waitForFinished(30'000));
+    const QByteArray entry = script.readAllStandardOutput();
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().constData();
+    server.serveFile(QStringLiteral("/package.tar.gz"), packagePath);
+    {
+        QMutexLocker locker(&documentMutex);
+        document = updateDocument(QStringLiteral("1.2.0"), entry);
+    }
+
+    // Signed by a key the program does not know: refused.
+    QString output;
+    EXPECT_EQ(runUpdater(&output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("签名无效"))) << output.toStdString();
+    EXPECT_EQ(programFiles(), oldFiles);
+
+    // With its public key beside the program: installed, version file included.
+    writeFile(dir + QStringLiteral("/update-key.pem"), readAll(publicKey));
+    EXPECT_EQ(runUpdater(&output), 0) << output.toStdString();
+    EXPECT_TRUE(waitForStart(QStringLiteral("1.2.0")));
+    Files expected = newFiles;
+    expected.remove(QStringLiteral("README.txt"));
+    expected.remove(QStringLiteral("lib/helper.txt"));
+    expected.insert(QStringLiteral("README.txt"),
+                    oldFiles.value(QStringLiteral("README.txt"))); // not in the package
+    EXPECT_EQ(programFiles(), expected);
+    EXPECT_EQ(userData(), dataFiles);
+}
