@@ -13,6 +13,7 @@
 #include "UpdateLog.h"
 #include "UpdaterPaths.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -44,6 +45,14 @@ UpdateRun::Outcome UpdateRun::fail(const QString& message, const QString& logLin
     return Outcome::Failed;
 }
 
+QString UpdateRun::updaterLockKey(const QString& programDirectory)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((QStringLiteral("Vantrel updater ") + programDirectory).toUtf8(),
+                                 QCryptographicHash::Md5)
+            .toHex());
+}
+
 QString UpdateRun::installedVersion(const QString& programDirectory)
 {
     QFile file(programDirectory + QLatin1Char('/') + UpdaterPaths::VersionFile);
@@ -61,6 +70,14 @@ UpdateRun::Outcome UpdateRun::run()
     Installer installer(dir);
     const auto cancelled = [this] { return m_cancelled.load(); };
     UpdateLog::write(QStringLiteral("updater started in %1").arg(dir));
+
+    // One updater per directory: a second one would take the first one's files for leftovers.
+    SingleInstanceLock updaterLock;
+    if (!updaterLock.tryAcquire(updaterLockKey(dir))) {
+        UpdateLog::write(QStringLiteral("another updater runs in this directory"));
+        m_message = QStringLiteral("另一个更新程序正在运行，请等它完成。");
+        return Outcome::Failed;
+    }
 
     // Whatever an interrupted run left behind is settled first, in one direction or the other.
     QString error;

@@ -56,6 +56,8 @@ public:
     // The version of the installed program: version.txt of the program directory, else the version
     // this updater was built as.
     static QString installedVersion(const QString& programDirectory);
+    // The name of the lock that one updater of a directory holds while it runs.
+    static QString updaterLockKey(const QString& programDirectory);
 
 private:
     Options m_options;

@@ -92,6 +92,21 @@ TEST_F(UpdateRunTest, GivesUpWhenTheProgramDoesNotEndWithinTheBound)
     expectNothingChanged();
 }
 
+TEST_F(UpdateRunTest, SecondUpdaterOfTheSameDirectoryStepsBack)
+{
+    serveDocumentFor(1000);
+    SingleInstanceLock firstUpdater;
+    ASSERT_TRUE(firstUpdater.tryAcquire(UpdateRun::updaterLockKey(program.path())));
+    // The first one's work folder, mid-download: the second updater must leave it alone.
+    ASSERT_TRUE(QDir().mkpath(program.path() + QStringLiteral("/.vantrel-update")));
+    UpdateRun run({program.path()}, {});
+    EXPECT_EQ(run.run(), UpdateRun::Outcome::Failed);
+    EXPECT_TRUE(run.message().contains(QStringLiteral("另一个更新程序"))) << run.message().toStdString();
+    EXPECT_FALSE(run.shouldStartOldProgram());
+    EXPECT_TRUE(QFileInfo::exists(program.path() + QStringLiteral("/.vantrel-update")));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 struct ServiceCase
 {
     const char* name;
