@@ -4,8 +4,10 @@
 //   --step-pause-ms=N    (tests) a pause before every step of the file replacement
 #include "AppPaths.h"
 #include "Installer.h"
+#include "InstanceKey.h"
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
+#include "SingleInstanceLock.h"
 #include "UpdateLog.h"
 #include "UpdateRun.h"
 #include "UpdaterPaths.h"
@@ -37,10 +39,17 @@ int exitCodeOf(UpdateRun::Outcome outcome)
     return 1;
 }
 
+// Back to where the user was: the program runs again, unless a copy of it already does (the updater
+// was started by hand while it ran).
 void startOldProgram(const UpdateRun& run, const QString& dir)
 {
-    if (run.shouldStartOldProgram())
-        ProgramLauncher::start(dir + QLatin1Char('/') + UpdaterPaths::MainProgram, dir);
+    if (!run.shouldStartOldProgram())
+        return;
+    SingleInstanceLock probe;
+    if (!probe.tryAcquire(instanceKeyFor(dir)))
+        return;
+    probe.release();
+    ProgramLauncher::start(dir + QLatin1Char('/') + UpdaterPaths::MainProgram, dir);
 }
 
 int runUnattended(int argc, char** argv, int stepPauseMs)

@@ -489,3 +489,26 @@ TEST_F(UpdaterProcess, PackagesFromTheScriptInstall)
     EXPECT_EQ(programFiles(), expected);
     EXPECT_EQ(userData(), dataFiles);
 }
+
+// Started by hand while the program runs and with nothing to install: no second copy is started.
+TEST_F(UpdaterProcess, NothingNewWhileTheProgramRunsStartsNoSecondCopy)
+{
+    {
+        QMutexLocker locker(&documentMutex);
+        document = updateDocument(QStringLiteral("1.1.0"), "{}");
+    }
+    QProcess running;
+    running.start(dir + QStringLiteral("/vantrel"), {QStringLiteral("--hold")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (said += running.readAll()).contains("held"); }, 5000));
+    QString output;
+    EXPECT_EQ(runUpdater(&output), 10) << output.toStdString();
+    QTest::qWait(500); // time for a wrongly started copy to show up in the log
+    EXPECT_EQ(starts(), QStringList{QStringLiteral("1.1.0")});
+    running.kill();
+    running.waitForFinished(5000);
+
+    // Once it has ended, the same run starts it again.
+    EXPECT_EQ(runUpdater(&output), 10) << output.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starts().size() == 2; }, 10'000));
+}
