@@ -307,8 +307,8 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
             !keepOldFile(target, backupFolder() + QLatin1Char('/') + entry.path))
             return failed(QStringLiteral("无法备份文件：%1").arg(entry.path));
         entry.replaces = true;
+        syncFolder(parentOf(backupFolder() + QLatin1Char('/') + entry.path));
     }
-    syncFolder(backupFolder());
 
     // 2. The journal: from here on an interruption is recovered from it.
     QByteArray journal = JournalHeader + '\n';

@@ -143,6 +143,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         return fail(QStringLiteral("更新包不是可识别的压缩包"));
 
     QSet<QString> seen;
+    QSet<QString> folders{stagingDir}; // flushed at the end, so the new names survive a power cut
     qint64 total = 0;
     int entries = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -183,6 +184,8 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         if (!makeParentFolders(stagingDir, *relative))
             return fail(QStringLiteral("无法解压文件：%1").arg(*relative));
         const QByteArray target = nativePath(stagingDir + QLatin1Char('/') + *relative);
+        if (relative->contains(QLatin1Char('/')))
+            folders.insert(stagingDir + QLatin1Char('/') + relative->section(QLatin1Char('/'), 0, -2));
 
         if (type == AE_IFLNK) {
             const char* utf8Link = archive_entry_symlink_utf8(entry);
@@ -234,8 +237,10 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
             return fail(QStringLiteral("写入文件失败：%1").arg(*relative));
         result.files.append(*relative);
     }
-    if (!syncFolder(stagingDir))
-        return fail(QStringLiteral("写入文件失败"));
+    for (const QString& folder : std::as_const(folders)) {
+        if (!syncFolder(folder))
+            return fail(QStringLiteral("写入文件失败"));
+    }
     result.ok = true;
     return result;
 }
