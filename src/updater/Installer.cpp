@@ -177,6 +177,7 @@ bool Installer::readJournal(QList<JournalEntry>* entries) const
 bool Installer::removeWorkFolder()
 {
     // The journal goes first: without it the rest of the folder is only leftovers.
+    pauseForTesting();
     if (exists(journalPath()) && ::unlink(native(journalPath()).constData()) != 0)
         return false;
     syncFolder(workFolder());
@@ -197,6 +198,7 @@ bool Installer::undo(const QList<JournalEntry>& entries, QString* error)
         const QString staged = stagingFolder() + QLatin1Char('/') + entry.path;
         if (exists(staged))
             continue; // never moved in: the old file is still in place
+        pauseForTesting();
         const QString target = m_dir + QLatin1Char('/') + entry.path;
         if (entry.replaces) {
             const QString backup = backupFolder() + QLatin1Char('/') + entry.path;
@@ -220,6 +222,7 @@ bool Installer::complete(const QList<JournalEntry>& entries, QString* error)
         const QString staged = stagingFolder() + QLatin1Char('/') + entry.path;
         if (!exists(staged))
             continue;
+        pauseForTesting();
         const QString target = m_dir + QLatin1Char('/') + entry.path;
         if (!makeFoldersFor(m_dir, entry.path) || !moveInto(staged, target)) {
             if (error)

@@ -49,8 +49,8 @@ public:
     // Removes the work folder when no journal holds on to it (download or staging left over).
     void discardWorkFolder();
 
-    // Tests: a pause before every step of install() that changes the program directory, so that a
-    // test can interrupt the replacement at many different points.
+    // Tests: a pause before every step that changes the program directory or the journal (installing,
+    // recovering, rolling back), so that a test can interrupt them at many different points.
     static void setStepPauseForTesting(int milliseconds);
 
 private:

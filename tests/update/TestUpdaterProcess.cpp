@@ -378,7 +378,8 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
     QRandomGenerator random(20261213);
     int startedOld = 0;
     int startedNew = 0;
-    int mixed = 0; // kills that left some files old and some new
+    int mixed = 0;         // kills that left some files old and some new
+    int recoveryKills = 0; // recoveries that were killed as well
     for (int kill = 0; kill < Kills; ++kill) {
         SCOPED_TRACE(kill);
         makeProgramDirectory();
@@ -421,8 +422,30 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
             << version.toStdString();
         (version == QStringLiteral("1.1.0") ? startedOld : startedNew)++;
 
-        // The next run (the service unreachable this time) settles the directory to that version.
+        // The next run (the service unreachable this time) settles the directory to that version; every
+        // other time that run is killed too, in the middle of its recovery, and leaves whole files of
+        // the same version.
         documentAvailable = false;
+        if (kill % 2 == 1 && QFileInfo::exists(dir + QStringLiteral("/.vantrel-update"))) {
+            QProcess recovery;
+            recovery.start(dir + QStringLiteral("/update"), updaterArguments(StepPauseMs));
+            ASSERT_TRUE(recovery.waitForStarted(5000));
+            QThread::usleep(random.bounded(StepPauseMs * 8 * 1000));
+            ::kill(pid_t(recovery.processId()), SIGKILL);
+            ASSERT_TRUE(recovery.waitForFinished(5000));
+            const Files afterRecoveryKill = programFiles();
+            for (auto it = afterRecoveryKill.cbegin(); it != afterRecoveryKill.cend(); ++it) {
+                if (it.key().startsWith(QStringLiteral(".vantrel-update/")))
+                    continue;
+                EXPECT_TRUE(it.value() == oldFiles.value(it.key(), "(absent)") ||
+                            it.value() == newFiles.value(it.key(), "(absent)"))
+                    << it.key().toStdString();
+            }
+            EXPECT_EQ(
+                afterRecoveryKill.value(QStringLiteral("vantrel")),
+                (version == QStringLiteral("1.1.0") ? oldFiles : newFiles).value(QStringLiteral("vantrel")));
+            ++recoveryKills;
+        }
         QString output;
         EXPECT_EQ(runUpdater(&output), 1) << output.toStdString();
         EXPECT_EQ(programFiles(), version == QStringLiteral("1.1.0") ? oldFiles : newFiles);
@@ -431,8 +454,8 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
     }
     std::printf(
         "after %d kills: the old version started %d times, the new one %d times; %d kills fell between "
-        "two renames\n",
-        Kills, startedOld, startedNew, mixed);
+        "two renames; %d recoveries killed too\n",
+        Kills, startedOld, startedNew, mixed, recoveryKills);
 }
 
 // scripts/make-package, with the openssl tool and a key it made, builds a package that the updater
