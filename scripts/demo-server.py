@@ -5,6 +5,8 @@ Serves on 127.0.0.1 at a free port (or --port):
   /feeds/CN.b64, /feeds/Global.b64   the sample competition calendars from tests/fixtures/feeds
   /push?title=...&content=...        a push endpoint: logs the decoded title and content and answers
                                      with a JSON text holding "推送成功"
+  /update/<name>                     with --update-dir: the files of that folder (update documents and
+                                     packages, which scripts/run makes with scripts/make-package)
 
 Prints "port <n>" on its first line of output and, with --port-file, writes the port number to that
 file once it is listening. Stops on SIGINT or SIGTERM.
@@ -35,6 +37,22 @@ def feed_file(name):
     return handler
 
 
+UPDATE_DIR = None
+
+
+def update_file(name):
+    # Only plain file names of the update folder: no sub-folders, no way out of it.
+    if UPDATE_DIR is None or not name or "/" in name or "\\" in name or name.startswith("."):
+        return 404, "text/plain; charset=utf-8", b"not found"
+    path = UPDATE_DIR / name
+    try:
+        body = path.read_bytes()
+    except OSError:
+        return 404, "text/plain; charset=utf-8", b"not found"
+    content_type = "application/json; charset=utf-8" if name.endswith(".json") else "application/octet-stream"
+    return 200, content_type, body
+
+
 def push(_request, query):
     title = query.get("title", [""])[0]
     content = query.get("content", [""])[0]
@@ -56,6 +74,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         parsed = urllib.parse.urlsplit(self.path)
         handler = ROUTES.get(parsed.path)
+        if handler is None and parsed.path.startswith("/update/"):
+            name = urllib.parse.unquote(parsed.path[len("/update/"):])
+            handler = lambda _request, _query: update_file(name)
         if handler is None:
             status, content_type, body = 404, "text/plain; charset=utf-8", b"not found"
         else:
@@ -77,7 +98,12 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Vantrel demo services on 127.0.0.1")
     parser.add_argument("--port", type=int, default=0, help="port to listen on (default: a free one)")
     parser.add_argument("--port-file", help="write the port number to this file once listening")
+    parser.add_argument("--update-dir", help="serve the files of this folder under /update/")
     args = parser.parse_args(argv)
+
+    global UPDATE_DIR
+    if args.update_dir:
+        UPDATE_DIR = pathlib.Path(args.update_dir).resolve()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True

@@ -1,17 +1,12 @@
 #include "SingleInstance.h"
 
+#include "InstanceKey.h"
 #include "SingleInstanceLock.h"
 
 #include <QAbstractButton>
-#include <QCryptographicHash>
 #include <QMessageBox>
 
 namespace {
-QString md5Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 std::optional<int>& presetAnswer()
 {
     static std::optional<int> answer;
@@ -34,10 +29,7 @@ SingleInstanceLock& processLock()
 
 QString SingleInstance::instanceKey(const QString& programDirectory)
 {
-    QString key = md5Hex(QStringLiteral("Vantrel") + programDirectory);
-    if (key.isEmpty())
-        key = md5Hex(QStringLiteral("qexwb，nnji，iq"));
-    return key;
+    return instanceKeyFor(programDirectory);
 }
 
 bool SingleInstance::acquire(const QString& programDirectory)

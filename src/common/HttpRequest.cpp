@@ -42,6 +42,8 @@ struct Transfer
     const HttpOptions* options = nullptr;
     QThread* thread = nullptr;
     QByteArray body;
+    qint64 received = 0;
+    qint64 maxBodyBytes = kMaxBodyBytes;
 
     bool shouldStop() const
     {
@@ -57,15 +59,21 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->body.size() + static_cast<qsizetype>(bytes) > kMaxBodyBytes)
+    if (transfer->received + static_cast<qint64>(bytes) > transfer->maxBodyBytes)
         return 0; // the library ends the transfer with a write error
+    transfer->received += static_cast<qint64>(bytes);
+    if (transfer->options->receiveBody)
+        return transfer->options->receiveBody(data, static_cast<qint64>(bytes)) ? bytes : 0;
     transfer->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
 }
 
-int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int checkStop(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t)
 {
-    return static_cast<Transfer*>(user)->shouldStop() ? 1 : 0;
+    const auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->options->progress)
+        transfer->options->progress(qint64(downloaded), qint64(downloadTotal));
+    return transfer->shouldStop() ? 1 : 0;
 }
 
 struct EasyDeleter
@@ -107,10 +115,11 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     if (!caFile.isEmpty())
         set(CURLOPT_CAINFO, caFile.constData());
     set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    set(CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
+    const qint64 timeoutMs = transfer->options->timeoutMs;
+    set(CURLOPT_TIMEOUT_MS, timeoutMs == 0 ? kRequestTimeoutMs : long(qMax<qint64>(timeoutMs, 0)));
     set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
+    set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer->maxBodyBytes));
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_WRITEFUNCTION, appendBody);
     set(CURLOPT_WRITEDATA, transfer);
@@ -156,15 +165,25 @@ CURLcode perform(CURLM* multi, CURL* easy, const Transfer& transfer)
 
 QByteArray HttpRequest(const QString& url, const QString& headerText, const HttpOptions& options)
 {
+    HttpOutcome unused;
+    HttpOutcome& outcome = options.outcome ? *options.outcome : unused;
+    outcome = HttpOutcome{};
+    outcome.error = QStringLiteral("request not started");
     const std::optional<HttpTarget> target = parseHttpUrl(url);
-    if (!target)
+    if (!target) {
+        outcome.error = QStringLiteral("invalid URL");
         return {};
+    }
 
     Transfer transfer;
     transfer.options = &options;
     transfer.thread = QThread::currentThread();
-    if (transfer.shouldStop())
+    if (options.maxBodyBytes > 0)
+        transfer.maxBodyBytes = options.maxBodyBytes;
+    if (transfer.shouldStop()) {
+        outcome.error = QString::fromUtf8(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
         return {};
+    }
 
     initialiseCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -187,8 +206,16 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
     if (!configure(easy.get(), requestUrl, userAgent, headers.get(), caFile, &transfer))
         return {};
 
-    if (perform(multi.get(), easy.get(), transfer) != CURLE_OK)
+    const CURLcode result = perform(multi.get(), easy.get(), transfer);
+    long status = 0;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        outcome.status = status;
+    if (result != CURLE_OK) {
+        outcome.error = QString::fromUtf8(curl_easy_strerror(result));
         return {};
+    }
+    outcome.ok = true;
+    outcome.error.clear();
     return transfer.body;
 }
 

@@ -4,10 +4,31 @@
 #include <QString>
 #include <functional>
 
+// What became of a request, for callers that tell the user why it failed.
+struct HttpOutcome
+{
+    bool ok = false; // the transfer completed (whatever the status code)
+    long status = 0; // HTTP status of the last answer, 0 when there was none
+    QString error;   // the transfer library's reason when not ok
+};
+
 struct HttpOptions
 {
     // Polled at least every 100 ms during a transfer; true aborts it (result: empty bytes).
     std::function<bool()> cancelled;
+    // The largest body accepted, in bytes; 0 keeps the default (32 MiB). A longer body fails the request.
+    qint64 maxBodyBytes = 0;
+    // Limit of the whole request in milliseconds; 0 keeps the default (60 s), a negative value sets
+    // none (a transfer slower than 1 KiB/s for 30 s still ends), for large downloads.
+    qint64 timeoutMs = 0;
+    // When set, the body is handed over piece by piece as it arrives instead of being returned;
+    // returning false aborts the transfer (a failure).
+    std::function<bool(const char* data, qint64 size)> receiveBody;
+    // When set, called on the calling thread while the body arrives: bytes so far and the announced
+    // length (0 when unknown).
+    std::function<void(qint64 received, qint64 total)> progress;
+    // When set, filled in before HttpRequest returns.
+    HttpOutcome* outcome = nullptr;
 };
 
 // The program's one blocking HTTP GET, on the calling thread. Returns the whole body whatever the

@@ -1,0 +1,135 @@
+// The updater: started without arguments from the program directory by the program, which ends
+// right after. See UpdateRun for what it does.
+//   --unattended         no windows: the outcome goes to the log, standard error and the exit code
+//   --step-pause-ms=N    (tests) a pause before every step of the file replacement
+#include "AppPaths.h"
+#include "Installer.h"
+#include "InstanceKey.h"
+#include "ProgramLauncher.h"
+#include "ProgressWindow.h"
+#include "SingleInstanceLock.h"
+#include "UpdateLog.h"
+#include "UpdateRun.h"
+#include "UpdaterPaths.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+int exitCodeOf(UpdateRun::Outcome outcome)
+{
+    switch (outcome) {
+    case UpdateRun::Outcome::Updated:
+        return 0;
+    case UpdateRun::Outcome::UpToDate:
+        return 10;
+    case UpdateRun::Outcome::Failed:
+        return 1;
+    case UpdateRun::Outcome::Cancelled:
+        return 2;
+    case UpdateRun::Outcome::ProgramStillRunning:
+        return 3;
+    }
+    return 1;
+}
+
+// Back to where the user was: the program runs again, unless a copy of it already does (the updater
+// was started by hand while it ran).
+void startOldProgram(const UpdateRun& run, const QString& dir)
+{
+    if (!run.shouldStartOldProgram())
+        return;
+    SingleInstanceLock probe;
+    if (!probe.tryAcquire(instanceKeyFor(dir)))
+        return;
+    probe.release();
+    ProgramLauncher::start(dir + QLatin1Char('/') + UpdaterPaths::MainProgram, dir);
+}
+
+int runUnattended(int argc, char** argv, int stepPauseMs)
+{
+    QCoreApplication app(argc, argv);
+    Installer::setStepPauseForTesting(stepPauseMs);
+    const QString dir = AppPaths::programDirectory();
+    UpdateRun run({dir}, {});
+    const UpdateRun::Outcome outcome = run.run();
+    std::fprintf(stderr, "%s\n", run.message().toLocal8Bit().constData());
+    startOldProgram(run, dir);
+    return exitCodeOf(outcome);
+}
+
+int runWithWindow(int argc, char** argv, int stepPauseMs)
+{
+    QApplication app(argc, argv);
+    Installer::setStepPauseForTesting(stepPauseMs);
+    const QString dir = AppPaths::programDirectory();
+
+    ProgressWindow window;
+    QPointer<ProgressWindow> target(&window);
+    auto onUi = [target](auto call) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [target, call] {
+                if (target)
+                    call(target.data());
+            },
+            Qt::QueuedConnection);
+    };
+    UpdateRun::Observer observer;
+    observer.stage = [onUi](UpdateRun::Stage stage) {
+        onUi([stage](ProgressWindow* w) { w->showStage(stage); });
+    };
+    observer.version = [onUi](const QString& version) {
+        onUi([version](ProgressWindow* w) { w->showVersion(version); });
+    };
+    observer.progress = [onUi](qint64 received, qint64 total) {
+        onUi([received, total](ProgressWindow* w) { w->showProgress(received, total); });
+    };
+    UpdateRun run({dir}, observer);
+    QObject::connect(&window, &ProgressWindow::cancelRequested, &window, [&run] { run.cancel(); });
+
+    UpdateRun::Outcome outcome = UpdateRun::Outcome::Failed;
+    std::thread worker([&] {
+        outcome = run.run();
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    window.show();
+    app.exec();
+    worker.join();
+    window.finishRun();
+
+    if (outcome != UpdateRun::Outcome::Updated) {
+        window.hide();
+        QMessageBox box(outcome == UpdateRun::Outcome::UpToDate || outcome == UpdateRun::Outcome::Cancelled
+                            ? QMessageBox::Information
+                            : QMessageBox::Warning,
+                        QStringLiteral("Vantrel 更新"), run.message(), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("updaterMessage"));
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
+    }
+    startOldProgram(run, dir);
+    return exitCodeOf(outcome);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool unattended = false;
+    int stepPauseMs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--unattended")
+            unattended = true;
+        else if (argument.startsWith("--step-pause-ms="))
+            stepPauseMs = qBound(0, argument.mid(16).toInt(), 10'000);
+    }
+    return unattended ? runUnattended(argc, argv, stepPauseMs) : runWithWindow(argc, argv, stepPauseMs);
+}
