@@ -112,6 +112,12 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
     set(CURLOPT_NOSIGNAL, 1L);
+#if CURL_AT_LEAST_VERSION(7, 87, 0)
+    // Name look-up runs on a thread of its own that the system resolver may hold far beyond any limit
+    // of ours. Without this the clean-up of an aborted or timed-out transfer waits for that thread;
+    // with it the thread is left to finish on its own and the request returns at once.
+    set(CURLOPT_QUICK_EXIT, 1L);
+#endif
     set(CURLOPT_WRITEFUNCTION, appendBody);
     set(CURLOPT_WRITEDATA, transfer);
     set(CURLOPT_NOPROGRESS, 0L);
