@@ -41,7 +41,9 @@ struct Transfer
 {
     const HttpOptions* options = nullptr;
     QThread* thread = nullptr;
+    CURL* easy = nullptr;
     QByteArray body;
+    bool sized = false; // the body's room was reserved from the announced length
 
     bool shouldStop() const
     {
@@ -59,6 +61,15 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     if (transfer->body.size() + static_cast<qsizetype>(bytes) > kMaxBodyBytes)
         return 0; // the library ends the transfer with a write error
+    if (!transfer->sized) {
+        // A body of announced length is read into one buffer of that size rather than grown step by
+        // step (the library does not pass on the bodies of redirects it follows).
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0 && length <= kMaxBodyBytes)
+            transfer->body.reserve(static_cast<qsizetype>(length));
+        transfer->sized = true;
+    }
     transfer->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
 }
@@ -190,6 +201,7 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
     const QByteArray requestUrl = transferUrl(*target);
     const QByteArray userAgent = httpUserAgent(headerText).toUtf8();
     const QByteArray caFile = currentCaFile().toUtf8();
+    transfer.easy = easy.get();
     if (!configure(easy.get(), requestUrl, userAgent, headers.get(), caFile, &transfer))
         return {};
 
