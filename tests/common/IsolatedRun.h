@@ -36,6 +36,21 @@ struct Result
 
 constexpr int UnavailableExitCode = 77;
 
+// The child's end of the channel to the test (valid inside a body only).
+inline int& reportChannel()
+{
+    static int channel = -1;
+    return channel;
+}
+
+// Ends the child: the machine cannot host what the body needs (the test is skipped with `why`).
+[[noreturn]] inline void unavailable(const std::string& why)
+{
+    ssize_t ignored = ::write(reportChannel(), why.data(), why.size());
+    (void)ignored;
+    ::_exit(UnavailableExitCode);
+}
+
 inline Result run(int extraNamespaces, const std::function<std::string()>& body)
 {
     int channel[2];
@@ -47,6 +62,7 @@ inline Result run(int extraNamespaces, const std::function<std::string()>& body)
         return {Outcome::Failed, "fork failed"};
     if (child == 0) {
         ::close(channel[0]);
+        reportChannel() = channel[1];
         const auto report = [&](const std::string& text, int code) {
             ssize_t ignored = ::write(channel[1], text.data(), text.size());
             (void)ignored;
