@@ -467,16 +467,14 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
     const QByteArray bytes = readFileBytes(m_path);
     const char* data = bytes.constData();
     const QString wantedKey = profileName(onlyKey);
-    const std::optional<WantedName> keyFilter =
-        wantedKey.isEmpty() ? std::nullopt : std::optional<WantedName>(std::in_place, wantedKey);
 
-    // First pass over the bytes: the pieces to decode. A later section with a name already seen is
-    // skipped whole (the first one wins); that needs the decoded names, so sections are collected
-    // first and duplicates are dropped after decoding.
+    // First pass over the bytes: where the names and values are. All names are then decoded at once,
+    // and only the values that are kept are decoded, again at once.
     struct PendingKey
     {
         qsizetype name;
-        qsizetype value;
+        qsizetype valueBegin;
+        qsizetype valueEnd;
     };
     struct PendingSection
     {
@@ -485,25 +483,25 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
     };
     std::vector<PendingSection> pending;
     BatchDecoder names(data);
-    BatchDecoder values(data);
     LineReader reader(bytes);
     Line line;
     while (reader.next(line)) {
         if (line.kind == Kind::Section) {
             pending.push_back({names.add(line.nameBegin, line.nameEnd), {}});
         } else if (line.kind == Kind::Key && !pending.empty()) {
-            if (keyFilter && !keyFilter->matches(data, line.nameBegin, line.nameEnd))
-                continue;
             const auto [valueBegin, valueEnd] = valueRange(data, line);
-            pending.back().keys.push_back(
-                {names.add(line.nameBegin, line.nameEnd), values.add(valueBegin, valueEnd)});
+            pending.back().keys.push_back({names.add(line.nameBegin, line.nameEnd), valueBegin, valueEnd});
         }
     }
-
     const QStringList nameTexts = names.decode();
-    const QStringList valueTexts = values.decode();
+
+    // A later section with a name already seen is skipped whole, and so is a later key of a name
+    // already seen in its section: the first one wins, as for the single reads.
     QList<Section> result;
     result.reserve(qsizetype(pending.size()));
+    std::vector<std::vector<qsizetype>> valueIndexes;
+    valueIndexes.reserve(pending.size());
+    BatchDecoder values(data);
     QSet<QString> seen;
     seen.reserve(qsizetype(pending.size()));
     for (const PendingSection& section : pending) {
@@ -516,18 +514,30 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
         seen.insert(folded);
         Section out;
         out.name = name;
-        out.keys.reserve(qsizetype(section.keys.size()));
+        std::vector<qsizetype> indexes;
         for (const PendingKey& key : section.keys) {
-            const QString keyName = profileName(nameTexts[key.name]);
+            QString keyName = profileName(nameTexts[key.name]);
             if (keyName.isEmpty())
+                continue;
+            if (!wantedKey.isEmpty() && keyName.compare(wantedKey, Qt::CaseInsensitive) != 0)
                 continue;
             const bool duplicate = std::any_of(out.keys.cbegin(), out.keys.cend(), [&](const auto& pair) {
                 return pair.first.compare(keyName, Qt::CaseInsensitive) == 0;
             });
-            if (!duplicate)
-                out.keys.append({keyName, valueTexts[key.value]});
+            if (duplicate)
+                continue;
+            out.keys.append({std::move(keyName), QString()});
+            indexes.push_back(values.add(key.valueBegin, key.valueEnd));
         }
         result.append(std::move(out));
+        valueIndexes.push_back(std::move(indexes));
+    }
+
+    const QStringList valueTexts = values.decode();
+    for (qsizetype s = 0; s < result.size(); ++s) {
+        auto& keys = result[s].keys;
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            keys[k].second = valueTexts[valueIndexes[size_t(s)][size_t(k)]];
     }
     return result;
 }
