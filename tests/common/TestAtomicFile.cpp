@@ -55,6 +55,11 @@ struct WriterCase
     std::function<QByteArray(const QString& path)> read;
 };
 
+void PrintTo(const WriterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 bool atomicWrite(const QString& path, int size)
 {
     return writeFileAtomically(path, QByteArray(size, 'n'));
