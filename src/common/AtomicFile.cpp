@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,6 +21,20 @@ constexpr int TemporaryRandomDigits = 16;
 
 QMutex hookMutex;
 std::function<void(const QString&)> writeHook;
+
+// Temporary files of writes under way in this process: the clean-up of leftovers must not take them.
+QMutex inFlightMutex;
+QSet<QString> inFlight; // file names; their random part makes them unique
+
+void markInFlight(const QString& temporaryPath, bool active)
+{
+    const QString name = temporaryPath.mid(temporaryPath.lastIndexOf(QLatin1Char('/')) + 1);
+    QMutexLocker locker(&inFlightMutex);
+    if (active)
+        inFlight.insert(name);
+    else
+        inFlight.remove(name);
+}
 
 QString temporaryPathIn(const QString& directory)
 {
@@ -48,10 +63,15 @@ int createTemporaryFile(const QString& directory, QString& temporaryPath)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporaryPath = temporaryPathIn(directory);
+        markInFlight(temporaryPath, true);
         const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return fd;
+        const int error = errno;
+        markInFlight(temporaryPath, false);
+        if (error != EEXIST)
+            return -1;
     }
     return -1;
 }
@@ -132,6 +152,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data)
     }
     if (!ok)
         ::unlink(encodedTemporary.constData());
+    markInFlight(temporaryPath, false);
     return ok;
 }
 
@@ -197,7 +218,9 @@ int removeLeftoverTemporaryFiles(const QString& directory)
                 if (depth == 0)
                     sweepRef(entry.filePath(), sweepRef, depth + 1);
             } else if (entry.isFile() && isTemporaryFileName(entry.fileName())) {
-                if (QFile::remove(entry.filePath()))
+                // Held while removing, so that no write of this process can be using the file.
+                QMutexLocker locker(&inFlightMutex);
+                if (!inFlight.contains(entry.fileName()) && QFile::remove(entry.filePath()))
                     ++removed;
             }
         }

@@ -32,8 +32,9 @@ QMutex& fileMutex(const QString& path);
 bool isTemporaryFileName(const QString& fileName);
 
 // Removes temporary files that a killed writer left in `directory` and in its direct subfolders
-// (symbolic links are not followed). Only safe while no other copy of the program can be writing
-// there, that is while the single-instance lock is held. Returns how many files were removed.
+// (symbolic links are not followed); those of writes under way in this process stay. Only safe while
+// no other copy of the program can be writing there, that is while the single-instance lock is held.
+// Returns how many files were removed.
 int removeLeftoverTemporaryFiles(const QString& directory);
 
 // Tests only: called by writeFileAtomically after the data is in the temporary file and before the

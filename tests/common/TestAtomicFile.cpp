@@ -254,4 +254,26 @@ TEST(AtomicFile, LeftoverCleanUpRemovesOnlyOurTemporaryFiles)
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/grss/deeper/") + ours));
     EXPECT_TRUE(QFile::exists(elsewhere + QLatin1Char('/') + ours));
 }
+// The clean-up runs at start-up while workers of the same process may already be writing: a temporary
+// file of a write under way is not a leftover.
+TEST(AtomicFile, LeftoverCleanUpLeavesWritesUnderWayAlone)
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("grss.ini"));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    int removedDuringWrite = -1;
+    QStringList seenDuringWrite;
+    setAtomicWriteHookForTesting([&](const QString&) {
+        seenDuringWrite = entriesOf(scratch.path());
+        removedDuringWrite = removeLeftoverTemporaryFiles(scratch.path());
+    });
+    const bool written = writeFileAtomically(path, "new");
+    setAtomicWriteHookForTesting(nullptr);
+
+    EXPECT_EQ(seenDuringWrite.size(), 2) << seenDuringWrite.join(u' ').toStdString();
+    EXPECT_EQ(removedDuringWrite, 0);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readPlain(path), QByteArray("new"));
+    EXPECT_EQ(entriesOf(scratch.path()), QStringList({QStringLiteral("grss.ini")}));
+}
 } // namespace
