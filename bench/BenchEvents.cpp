@@ -1,6 +1,13 @@
+#include "AppPaths.h"
+#include "AtomicFile.h"
+#include "CodePage.h"
 #include "EventStatus.h"
+#include "EventStore.h"
 
+#include <QDir>
+#include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,4 +32,71 @@ void BM_NormaliseThenRead(benchmark::State& state)
         benchmark::DoNotOptimize(DateTimeText(normaliseEventTime(text).text));
 }
 BENCHMARK(BM_NormaliseThenRead);
+} // namespace
+
+// ---- Reading grss.ini with many events ----
+
+namespace {
+// A program directory whose Data/grss.ini holds `count` events with Chinese names and all eight keys,
+// the statuses cycling through the five phases.
+class ManyEvents
+{
+public:
+    explicit ManyEvents(int count)
+    {
+        AppPaths::setProgramDirectoryForTesting(m_dir.path());
+        QDir().mkpath(AppPaths::dataDirectory());
+        const QString statuses[] = {QStringLiteral("报名未开始"), QStringLiteral("报名进行中"),
+                                    QStringLiteral("报名已结束"), QStringLiteral("比赛进行中"),
+                                    QStringLiteral("比赛已结束")};
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            text += QStringLiteral("[第%1届网络安全技能大赛]\r\n").arg(i);
+            text += QStringLiteral("报名开始=2024年08月01日18时45分\r\n报名截止=2024年08月20日00时00分\r\n"
+                                   "比赛开始=2024年9月1日9时05分\r\n比赛结束=2024年9月2日18时00分\r\n");
+            text += QStringLiteral("比赛状态=") + statuses[i % 5] + QStringLiteral("\r\n");
+            text += QStringLiteral("比赛链接=https://ctf.example.org/%1\r\n比赛类型=线上赛\r\n"
+                                   "其他说明=组队参赛，3人一队\r\n")
+                        .arg(i);
+        }
+        writeFileAtomically(EventStore::profilePath(), CodePage::fromUnicode(text));
+    }
+    ~ManyEvents() { AppPaths::setProgramDirectoryForTesting({}); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The home page's count: one pass over the file.
+void BM_CountEventStatuses(benchmark::State& state)
+{
+    const ManyEvents events(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EventStore::countEventStatuses());
+}
+BENCHMARK(BM_CountEventStatuses)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The list fill: every event with its eight keys in one pass.
+void BM_ReadAllEvents(benchmark::State& state)
+{
+    const ManyEvents events(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EventStore::readAllEvents());
+}
+BENCHMARK(BM_ReadAllEvents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The way the count was made before: list the sections, then read each event's status on its own,
+// re-reading and re-scanning the file for every event (quadratic; 10,000 events run once).
+void BM_CountEventStatusesOneReadPerEvent(benchmark::State& state)
+{
+    const ManyEvents events(int(state.range(0)));
+    for (auto _ : state) {
+        QHash<QString, int> counts;
+        for (const QString& name : EventStore::listEvents())
+            ++counts[EventStore::readEventField(name, EventKeys::比赛状态)];
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_CountEventStatusesOneReadPerEvent)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountEventStatusesOneReadPerEvent)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

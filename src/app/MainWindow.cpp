@@ -4,6 +4,7 @@
 #include "Animators.h"
 #include "AppPaths.h"
 #include "AppServices.h"
+#include "AtomicFile.h"
 #include "CompetitionList.h"
 #include "DomesticListPage.h"
 #include "FeedClient.h"
@@ -297,6 +298,8 @@ void MainWindow::startWorkers()
                 Qt::QueuedConnection);
             return;
         }
+        // No other copy can be writing now: what a killed writer left behind can go.
+        removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
         // The start-up update check joins here once the update service client is part of the program.
     });
     workers.start(WorkerThreads::List::B, [&feeds] { feeds.loadDomesticFeed(); });

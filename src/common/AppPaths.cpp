@@ -9,7 +9,8 @@
 
 namespace {
 QMutex pathsMutex;
-QString testProgramDirectory;
+QString testProgramDirectory; // guarded by pathsMutex
+QString chosenDataDirectory;  // guarded by pathsMutex; empty until the first dataDirectory()
 
 // A folder counts as writable when a file can really be created in it (permission bits alone say
 // nothing about read-only mounts).
@@ -30,15 +31,35 @@ QString AppPaths::programDirectory()
     return QCoreApplication::applicationDirPath();
 }
 
-QString AppPaths::dataDirectory()
+namespace {
+// `Data` beside the program when it can be written there: an existing one must be a folder in which a
+// file can be created, a missing one a program folder in which it can be made. Otherwise (a
+// system-wide install, a Data left read-only or owned by another user, a file in its place) the
+// per-user data folder takes its place, so that saves are not lost while reported as done.
+QString chooseDataDirectory(const QString& programDir)
 {
-    const QString programDir = programDirectory();
     const QString beside = programDir + QStringLiteral("/Data");
-    if (QFileInfo::exists(beside) || canWriteIn(programDir))
+    const QFileInfo besideInfo(beside);
+    if (besideInfo.exists() || besideInfo.isSymLink()) {
+        if (besideInfo.isDir() && canWriteIn(beside))
+            return beside;
+    } else if (canWriteIn(programDir)) {
         return beside;
-    // A system-wide install: the per-user data folder takes the place of the program directory.
+    }
     const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return perUser.isEmpty() ? beside : perUser + QStringLiteral("/Data");
+}
+} // namespace
+
+QString AppPaths::dataDirectory()
+{
+    // Decided once per run: every file of a run lives in the same place, and the probe is not
+    // repeated for every read and write.
+    const QString programDir = programDirectory();
+    QMutexLocker locker(&pathsMutex);
+    if (chosenDataDirectory.isEmpty())
+        chosenDataDirectory = chooseDataDirectory(programDir);
+    return chosenDataDirectory;
 }
 
 QString AppPaths::dataFile(const QString& relativePath)
@@ -49,7 +70,8 @@ QString AppPaths::dataFile(const QString& relativePath)
 bool AppPaths::createDataDirectory()
 {
     const QString dir = dataDirectory();
-    if (QFileInfo::exists(dir))
+    const QFileInfo info(dir);
+    if (info.exists() || info.isSymLink())
         return false;
     if (!QDir().mkpath(dir))
         return false;
@@ -61,4 +83,11 @@ void AppPaths::setProgramDirectoryForTesting(const QString& directory)
 {
     QMutexLocker locker(&pathsMutex);
     testProgramDirectory = directory;
+    chosenDataDirectory.clear();
+}
+
+void AppPaths::resetDataDirectoryForTesting()
+{
+    QMutexLocker locker(&pathsMutex);
+    chosenDataDirectory.clear();
 }

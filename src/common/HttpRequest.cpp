@@ -41,9 +41,11 @@ struct Transfer
 {
     const HttpOptions* options = nullptr;
     QThread* thread = nullptr;
+    CURL* easy = nullptr;
     QByteArray body;
     qint64 received = 0;
     qint64 maxBodyBytes = kMaxBodyBytes;
+    bool sized = false; // the body's room was reserved from the announced length
 
     bool shouldStop() const
     {
@@ -64,6 +66,15 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     transfer->received += static_cast<qint64>(bytes);
     if (transfer->options->receiveBody)
         return transfer->options->receiveBody(data, static_cast<qint64>(bytes)) ? bytes : 0;
+    if (!transfer->sized) {
+        // A body of announced length is read into one buffer of that size rather than grown step by
+        // step (the library does not pass on the bodies of redirects it follows).
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0 && length <= transfer->maxBodyBytes)
+            transfer->body.reserve(static_cast<qsizetype>(length));
+        transfer->sized = true;
+    }
     transfer->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
 }
@@ -121,6 +132,12 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer->maxBodyBytes));
     set(CURLOPT_NOSIGNAL, 1L);
+#if CURL_AT_LEAST_VERSION(7, 87, 0)
+    // Name look-up runs on a thread of its own that the system resolver may hold far beyond any limit
+    // of ours. Without this the clean-up of an aborted or timed-out transfer waits for that thread;
+    // with it the thread is left to finish on its own and the request returns at once.
+    set(CURLOPT_QUICK_EXIT, 1L);
+#endif
     set(CURLOPT_WRITEFUNCTION, appendBody);
     set(CURLOPT_WRITEDATA, transfer);
     set(CURLOPT_NOPROGRESS, 0L);
@@ -203,6 +220,7 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
     const QByteArray requestUrl = transferUrl(*target);
     const QByteArray userAgent = httpUserAgent(headerText).toUtf8();
     const QByteArray caFile = currentCaFile().toUtf8();
+    transfer.easy = easy.get();
     if (!configure(easy.get(), requestUrl, userAgent, headers.get(), caFile, &transfer))
         return {};
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -19,26 +20,31 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isBlank(QChar c)
+// A name or value that the line format cannot carry: a line break would split the line, and a zero
+// byte ends the text for every reader that works on C strings.
+bool breaksLine(const QString& text)
 {
-    return c.unicode() < 0x80 && isBlank(char(c.unicode()));
-}
-
-// Names are compared after the same trimming the reader applies to the file.
-QString trimmedName(const QString& name)
-{
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && isBlank(name[begin]))
-        ++begin;
-    while (end > begin && isBlank(name[end - 1]))
-        --end;
-    return name.mid(begin, end - begin);
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 
 bool holdsLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// ASCII comparison without regard to case over the whole length, zero bytes included.
+bool equalAsciiNoCase(const char* a, const char* b, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
 }
 
 bool isAscii(const char* data, qsizetype size)
@@ -193,13 +199,11 @@ public:
         const char* name = data + begin;
         if (size == m_bytes.size() && std::memcmp(name, m_bytes.constData(), size_t(size)) == 0)
             return true;
-        if (m_ascii && isAscii(name, size))
-            return size == m_bytes.size() && qstrnicmp(name, m_bytes.constData(), size_t(size)) == 0;
-        // A matching name has as many characters as the wanted one, and none takes more than four
-        // bytes; longer names (a huge junk line, say) are never decoded.
-        if (size > 4 * m_text.size())
-            return false;
-        return decodeName(name, size).compare(m_text, Qt::CaseInsensitive) == 0;
+        // The reader has trimmed ASCII blanks only; a name with other bytes may still carry white space
+        // of the naming rule (U+3000, U+00A0 ...) at its ends, so it is decoded and named first.
+        if (isAscii(name, size))
+            return m_ascii && size == m_bytes.size() && equalAsciiNoCase(name, m_bytes.constData(), size);
+        return profileName(decodeName(name, size)).compare(m_text, Qt::CaseInsensitive) == 0;
     }
 
 private:
@@ -208,9 +212,9 @@ private:
     bool m_ascii;
 };
 
-// The value as the reader returns it: matching quotes removed, cut to MaxValueBytes bytes on a
-// character boundary.
-QString valueOf(const char* data, const Line& line)
+// The bytes of a value as the reader returns it: matching quotes removed, cut to MaxValueBytes bytes
+// on a character boundary.
+std::pair<qsizetype, qsizetype> valueRange(const char* data, const Line& line)
 {
     qsizetype begin = line.valueBegin;
     qsizetype end = line.valueEnd;
@@ -228,22 +232,50 @@ QString valueOf(const char* data, const Line& line)
         }
         end = cut;
     }
+    return {begin, end};
+}
+
+QString valueOf(const char* data, const Line& line)
+{
+    const auto [begin, end] = valueRange(data, line);
     if (end == begin)
         return {};
     return CodePage::toUnicode(QByteArray(data + begin, end - begin));
 }
 
-// The whole file, or nothing when it does not exist. An existing file that cannot be read gives
-// std::nullopt, so that a writer never replaces a file it could not read.
-std::optional<QByteArray> readExisting(const QString& path)
+// Decodes many pieces of a file at once: one conversion over all of them, joined by LF (a byte that
+// no name or value holds and that no multi-byte character contains), is far cheaper than one
+// conversion per piece.
+class BatchDecoder
 {
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
+public:
+    explicit BatchDecoder(const char* data) : m_data(data) {}
+
+    // Returns the index of the piece among the results of decode().
+    qsizetype add(qsizetype begin, qsizetype end)
+    {
+        m_joined.append(m_data + begin, end - begin);
+        m_joined.append('\n');
+        return m_count++;
+    }
+
+    QStringList decode() const
+    {
+        if (m_count == 0)
+            return {};
+        QString text = isAscii(m_joined.constData(), m_joined.size()) ? QString::fromLatin1(m_joined)
+                                                                      : CodePage::toUnicode(m_joined);
+        text.chop(1);
+        QStringList pieces = text.split(QLatin1Char('\n'));
+        pieces.resize(m_count); // never needed for valid input; guards the indexes all the same
+        return pieces;
+    }
+
+private:
+    const char* m_data;
+    QByteArray m_joined;
+    qsizetype m_count = 0;
+};
 
 std::vector<Line> allLines(const QByteArray& bytes)
 {
@@ -266,8 +298,8 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
 QString ProfileFile::readValue(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const QString sectionName = trimmedName(section);
-    const QString keyName = trimmedName(key);
+    const QString sectionName = profileName(section);
+    const QString keyName = profileName(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return {};
     if (holdsLineBreak(section) || holdsLineBreak(key))
@@ -294,10 +326,10 @@ QString ProfileFile::readValue(const QString& section, const QString& key, const
 
 bool ProfileFile::writeValue(const QString& section, const QString& key, const QString& value)
 {
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
         return false;
-    const QString sectionName = trimmedName(section);
-    const QString keyName = trimmedName(key);
+    const QString sectionName = profileName(section);
+    const QString keyName = profileName(key);
     if (sectionName.isEmpty() || keyName.isEmpty())
         return false;
     // Such a key line would read back as a section line, a comment or another key.
@@ -310,7 +342,7 @@ bool ProfileFile::writeValue(const QString& section, const QString& key, const Q
     const QByteArray encodedValue = CodePage::fromUnicode(value);
 
     QMutexLocker locker(&fileMutex(m_path));
-    const std::optional<QByteArray> existing = readExisting(m_path);
+    const std::optional<QByteArray> existing = readFileForRewrite(m_path);
     if (!existing)
         return false;
     const QByteArray& bytes = *existing;
@@ -380,7 +412,10 @@ QStringList ProfileFile::sectionNames() const
     while (reader.next(line)) {
         if (line.kind != Kind::Section || line.nameEnd == line.nameBegin)
             continue;
-        const QString name = decodeName(reader.data() + line.nameBegin, line.nameEnd - line.nameBegin);
+        const QString name =
+            profileName(decodeName(reader.data() + line.nameBegin, line.nameEnd - line.nameBegin));
+        if (name.isEmpty())
+            continue;
         const QString folded = name.toCaseFolded();
         if (seen.contains(folded))
             continue;
@@ -392,7 +427,7 @@ QStringList ProfileFile::sectionNames() const
 
 bool ProfileFile::removeSection(const QString& section)
 {
-    const QString sectionName = trimmedName(section);
+    const QString sectionName = profileName(section);
     if (sectionName.isEmpty())
         return false;
     if (holdsLineBreak(section))
@@ -400,7 +435,7 @@ bool ProfileFile::removeSection(const QString& section)
     const WantedName wantedSection(sectionName);
 
     QMutexLocker locker(&fileMutex(m_path));
-    const std::optional<QByteArray> existing = readExisting(m_path);
+    const std::optional<QByteArray> existing = readFileForRewrite(m_path);
     if (!existing)
         return false;
     const QByteArray& bytes = *existing;
@@ -425,4 +460,101 @@ bool ProfileFile::removeSection(const QString& section)
     if (!removedAny)
         return true;
     return writeFileAtomically(m_path, out);
+}
+
+QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
+{
+    const QByteArray bytes = readFileBytes(m_path);
+    const char* data = bytes.constData();
+    const QString wantedKey = profileName(onlyKey);
+
+    // First pass over the bytes: where the names and values are. All names are then decoded at once,
+    // and only the values that are kept are decoded, again at once.
+    struct PendingKey
+    {
+        qsizetype name;
+        qsizetype valueBegin;
+        qsizetype valueEnd;
+    };
+    struct PendingSection
+    {
+        qsizetype name;
+        std::vector<PendingKey> keys;
+    };
+    std::vector<PendingSection> pending;
+    BatchDecoder names(data);
+    LineReader reader(bytes);
+    Line line;
+    while (reader.next(line)) {
+        if (line.kind == Kind::Section) {
+            pending.push_back({names.add(line.nameBegin, line.nameEnd), {}});
+        } else if (line.kind == Kind::Key && !pending.empty()) {
+            const auto [valueBegin, valueEnd] = valueRange(data, line);
+            pending.back().keys.push_back({names.add(line.nameBegin, line.nameEnd), valueBegin, valueEnd});
+        }
+    }
+    const QStringList nameTexts = names.decode();
+
+    // A later section with a name already seen is skipped whole, and so is a later key of a name
+    // already seen in its section: the first one wins, as for the single reads.
+    QList<Section> result;
+    result.reserve(qsizetype(pending.size()));
+    std::vector<std::vector<qsizetype>> valueIndexes;
+    valueIndexes.reserve(pending.size());
+    BatchDecoder values(data);
+    QSet<QString> seen;
+    seen.reserve(qsizetype(pending.size()));
+    for (const PendingSection& section : pending) {
+        const QString name = profileName(nameTexts[section.name]);
+        if (name.isEmpty())
+            continue;
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        Section out;
+        out.name = name;
+        std::vector<qsizetype> indexes;
+        for (const PendingKey& key : section.keys) {
+            QString keyName = profileName(nameTexts[key.name]);
+            if (keyName.isEmpty())
+                continue;
+            if (!wantedKey.isEmpty() && keyName.compare(wantedKey, Qt::CaseInsensitive) != 0)
+                continue;
+            const bool duplicate = std::any_of(out.keys.cbegin(), out.keys.cend(), [&](const auto& pair) {
+                return pair.first.compare(keyName, Qt::CaseInsensitive) == 0;
+            });
+            if (duplicate)
+                continue;
+            out.keys.append({std::move(keyName), QString()});
+            indexes.push_back(values.add(key.valueBegin, key.valueEnd));
+        }
+        result.append(std::move(out));
+        valueIndexes.push_back(std::move(indexes));
+    }
+
+    const QStringList valueTexts = values.decode();
+    for (qsizetype s = 0; s < result.size(); ++s) {
+        auto& keys = result[s].keys;
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            keys[k].second = valueTexts[valueIndexes[size_t(s)][size_t(k)]];
+    }
+    return result;
+}
+
+QString ProfileFile::Section::value(const QString& key) const
+{
+    const QString wanted = profileName(key);
+    for (const auto& [name, text] : keys) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return text;
+    }
+    return {};
+}
+
+QString profileName(const QString& name)
+{
+    // QString::trimmed removes exactly the characters of QChar::isSpace: ASCII blanks, tabs and every
+    // Unicode space separator, the no-break space and the ideographic space included.
+    return name.trimmed();
 }

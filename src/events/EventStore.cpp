@@ -25,11 +25,19 @@ ProfileFile profile()
     return ProfileFile(EventStore::profilePath());
 }
 
-// The sheet's file name. Section names are trimmed by the profile file, so the sheet name is trimmed
-// the same way and an event always finds its own sheet.
+// The sheet's file name follows the naming rule of the profile sections, so that two names are one
+// sheet exactly when they are one section.
 QString sheetFileName(const QString& name)
 {
-    return name.trimmed() + QStringLiteral(".txt");
+    return profileName(name) + QStringLiteral(".txt");
+}
+
+// Data/grss counts only as a real directory: a symbolic link in its place is neither read through nor
+// written through, so no sheet operation reaches outside Data.
+bool sheetDirectoryIsReal()
+{
+    const QFileInfo info(EventStore::sheetDirectory());
+    return info.isDir() && !info.isSymLink();
 }
 
 // Existing sheets of an event. Names that differ only in letter case share one section, so they share
@@ -39,6 +47,8 @@ QStringList existingSheetPaths(const QString& name)
     const QString fileName = sheetFileName(name);
     const QDir dir(EventStore::sheetDirectory());
     QStringList paths;
+    if (!sheetDirectoryIsReal())
+        return paths;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
@@ -62,8 +72,10 @@ bool ensureSheetDirectory()
 {
     AppPaths::createDataDirectory();
     const QString dir = EventStore::sheetDirectory();
-    if (QFileInfo(dir).isDir())
+    if (sheetDirectoryIsReal())
         return true;
+    if (QFileInfo(dir).isSymLink())
+        return false;
     if (!QDir().mkdir(dir))
         return false;
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -106,15 +118,16 @@ bool EventStore::writeEventFields(const QString& name, const EventFieldList& fie
     return allWritten;
 }
 
-void EventStore::removeEvent(const QString& name)
+bool EventStore::removeEvent(const QString& name)
 {
-    profile().removeSection(name);
+    bool removed = profile().removeSection(name);
     if (!isValidEventName(name))
-        return;
+        return removed;
     for (const QString& path : existingSheetPaths(name)) {
         QMutexLocker locker(&fileMutex(path));
-        QFile::remove(path);
+        removed = QFile::remove(path) && removed;
     }
+    return removed;
 }
 
 bool EventStore::writeEventSheet(const QString& name, const QString& text)
@@ -128,7 +141,7 @@ bool EventStore::writeEventSheet(const QString& name, const QString& text)
 
 QString EventStore::readEventSheet(const QString& name)
 {
-    if (!isValidEventName(name))
+    if (!isValidEventName(name) || !sheetDirectoryIsReal())
         return {};
     QByteArray bytes = readFileBytes(sheetPath(name));
     const qsizetype zero = bytes.indexOf('\0');
@@ -139,7 +152,7 @@ QString EventStore::readEventSheet(const QString& name)
 
 bool EventStore::isValidEventName(const QString& name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = profileName(name);
     if (trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return false;
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
@@ -166,6 +179,55 @@ QString EventStore::fillEventSheet(const PersonalEvent& event)
     for (const auto& [placeholder, value] : placeholders)
         text.replace(placeholder, *value, Qt::CaseSensitive);
     return text;
+}
+
+namespace {
+PersonalEvent eventOf(const ProfileFile::Section& section)
+{
+    PersonalEvent event;
+    event.name = section.name;
+    for (const auto& [key, value] : section.keys) {
+        QString* field = nullptr;
+        if (key.compare(EventKeys::比赛类型, Qt::CaseInsensitive) == 0)
+            field = &event.比赛类型;
+        else if (key.compare(EventKeys::比赛链接, Qt::CaseInsensitive) == 0)
+            field = &event.比赛链接;
+        else if (key.compare(EventKeys::其他说明, Qt::CaseInsensitive) == 0)
+            field = &event.其他说明;
+        else if (key.compare(EventKeys::报名开始, Qt::CaseInsensitive) == 0)
+            field = &event.报名开始;
+        else if (key.compare(EventKeys::报名截止, Qt::CaseInsensitive) == 0)
+            field = &event.报名截止;
+        else if (key.compare(EventKeys::比赛开始, Qt::CaseInsensitive) == 0)
+            field = &event.比赛开始;
+        else if (key.compare(EventKeys::比赛结束, Qt::CaseInsensitive) == 0)
+            field = &event.比赛结束;
+        else if (key.compare(EventKeys::比赛状态, Qt::CaseInsensitive) == 0)
+            field = &event.比赛状态;
+        if (field)
+            *field = value;
+    }
+    return event;
+}
+} // namespace
+
+QList<PersonalEvent> EventStore::readAllEvents()
+{
+    const QList<ProfileFile::Section> sections = profile().sections();
+    QList<PersonalEvent> events;
+    events.reserve(sections.size());
+    for (const ProfileFile::Section& section : sections)
+        events.append(eventOf(section));
+    return events;
+}
+
+QHash<QString, int> EventStore::countEventStatuses()
+{
+    QHash<QString, int> counts;
+    const QList<ProfileFile::Section> sections = profile().sections(EventKeys::比赛状态);
+    for (const ProfileFile::Section& section : sections)
+        ++counts[section.value(EventKeys::比赛状态)];
+    return counts;
 }
 
 PersonalEvent EventStore::readEvent(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,11 +52,13 @@ QString readEventField(const QString& name, const QString& key);
 bool writeEventField(const QString& name, const QString& key, const QString& value);
 // Writes the pairs one key at a time, in the given order (the copy from the domestic calendar).
 bool writeEventFields(const QString& name, const EventFieldList& fields);
-// Removes the section and deletes the sheet; a missing section or sheet is no error.
-void removeEvent(const QString& name);
+// Removes the section and deletes the sheet; a missing section or sheet is no error. False when the
+// profile file or a sheet could not be changed.
+bool removeEvent(const QString& name);
 
 // Replaces the whole sheet with the text's code-page-936 bytes (atomically), creating Data/grss when
-// needed. A name that cannot be a file name gets no sheet (returns false).
+// needed. A name that cannot be a file name gets no sheet (returns false), and so does a Data/grss
+// that is a symbolic link: sheets are never read or written through a link.
 bool writeEventSheet(const QString& name, const QString& text);
 // The sheet's text up to its first zero byte, or "" when it is missing or the name cannot be a file name.
 QString readEventSheet(const QString& name);
@@ -69,6 +72,13 @@ bool isValidEventName(const QString& name);
 // everywhere in the text built so far, in the order 比赛名称, 比赛链接, 比赛类型, 报名开始, 报名截止,
 // 比赛开始, 比赛结束, 其他说明. A value holding a later placeholder is therefore replaced too.
 QString fillEventSheet(const PersonalEvent& event);
+
+// Every event with its eight keys, read in one pass over grss.ini (the list fill): the same as
+// readEvent for each of listEvents(), in that order.
+QList<PersonalEvent> readAllEvents();
+// How many events hold each 比赛状态 value ("" counts the events without one), read in one pass over
+// grss.ini (the home page's counts).
+QHash<QString, int> countEventStatuses();
 
 // All eight keys of the section ("" for a missing one).
 PersonalEvent readEvent(const QString& name);

@@ -8,7 +8,20 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// A parsed calendar is many small blocks; once it is gone, hand the free pages back to the system
+// rather than keep them resident for the rest of the run.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 bool stopRequested()
 {
@@ -166,19 +179,41 @@ bool FeedClient::loadFeed(FeedKind kind)
 
     const QString url =
         SettingsStore::feedBaseUrl() + (domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64"));
-    const QByteArray body = HttpRequest(url);
-    if (stopRequested()) {
-        storeText(kind, {});
-        return false;
+    // Each layer is let go as soon as the next one is made: the body, then the Base64 output (the
+    // percent layer reuses its buffer), so a large calendar is never held in several copies at once.
+    QByteArray utf8;
+    bool bodyEmpty = true;
+    {
+        QByteArray body = HttpRequest(url);
+        if (stopRequested()) {
+            storeText(kind, {});
+            return false;
+        }
+        bodyEmpty = body.isEmpty();
+        QByteArray decoded = decodeFeedBase64(body);
+        body = QByteArray();
+        utf8 = decodeResponseUtf8(std::move(decoded));
     }
-
-    const QString text = decodeResponseText(decodeFeedBase64(body));
+    // The rows need a few fields of each record; the detail windows parse the stored text afresh.
+    static const std::vector<std::string_view> domesticRowKeys = {"data", "size", "result", "name",  "bmks",
+                                                                  "bmjz", "bsks", "bsjs",   "status"};
+    static const std::vector<std::string_view> globalRowKeys = {"比赛名称", "比赛时间", "比赛形式",
+                                                                "比赛状态"};
     JsonDocument document;
-    const bool ok = !body.isEmpty() && document.parse(text);
-    storeText(kind, ok ? text : QString());
+    const bool ok = !bodyEmpty && document.parseUtf8(utf8, domestic ? domesticRowKeys : globalRowKeys);
+    storeText(kind, ok ? utf8 : QByteArray());
+    utf8 = QByteArray();
+    const bool delivered = deliverRows(kind, sink, document);
+    document = JsonDocument();
+    releaseFreedMemory();
+    return ok && delivered;
+}
 
+bool FeedClient::deliverRows(FeedKind kind, CompetitionRowSink* sink, const JsonDocument& document)
+{
+    const bool domestic = kind == FeedKind::Domestic;
     if (!sink)
-        return ok && !stopRequested();
+        return !stopRequested();
 
     const int rowCount = domestic ? domesticRowCount(document) : globalRowCount;
     sink->clearRows();
@@ -194,35 +229,49 @@ bool FeedClient::loadFeed(FeedKind kind)
             batch.clear();
         }
     }
-    return ok;
+    return true;
 }
 
-void FeedClient::storeText(FeedKind kind, const QString& text)
+void FeedClient::storeText(FeedKind kind, const QByteArray& utf8)
 {
     QMutexLocker lock(&m_mutex);
-    (kind == FeedKind::Domestic ? m_domesticFeedText : m_globalFeedText) = text;
+    (kind == FeedKind::Domestic ? m_domesticFeedUtf8 : m_globalFeedUtf8) = utf8;
 }
 
 QString FeedClient::domesticFeedText() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_domesticFeedText;
+    return QString::fromUtf8(domesticFeedUtf8());
 }
 
 QString FeedClient::globalFeedText() const
 {
+    return QString::fromUtf8(globalFeedUtf8());
+}
+
+QByteArray FeedClient::domesticFeedUtf8() const
+{
     QMutexLocker lock(&m_mutex);
-    return m_globalFeedText;
+    return m_domesticFeedUtf8;
+}
+
+QByteArray FeedClient::globalFeedUtf8() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_globalFeedUtf8;
 }
 
 DomesticCompetition FeedClient::domesticCompetitionAt(int index) const
 {
-    return domesticCompetitionIn(JsonDocument(domesticFeedText()), index);
+    JsonDocument document;
+    document.parseUtf8(domesticFeedUtf8());
+    return domesticCompetitionIn(document, index);
 }
 
 GlobalCompetition FeedClient::globalCompetitionAt(int index) const
 {
-    return globalCompetitionIn(JsonDocument(globalFeedText()), index);
+    JsonDocument document;
+    document.parseUtf8(globalFeedUtf8());
+    return globalCompetitionIn(document, index);
 }
 
 void FeedClient::setDomesticSink(CompetitionRowSink* sink)

@@ -75,8 +75,11 @@ public:
     bool loadDomesticFeed();
     bool loadGlobalFeed();
 
+    // The stored texts (kept as UTF-8, converted on each call).
     QString domesticFeedText() const;
     QString globalFeedText() const;
+    QByteArray domesticFeedUtf8() const;
+    QByteArray globalFeedUtf8() const;
 
     // Parse the stored text afresh and read the record at a 0-based index (-1 and any index past the
     // end give an empty record).
@@ -95,11 +98,12 @@ public:
 
 private:
     bool loadFeed(FeedKind kind);
-    void storeText(FeedKind kind, const QString& text);
+    bool deliverRows(FeedKind kind, CompetitionRowSink* sink, const JsonDocument& document);
+    void storeText(FeedKind kind, const QByteArray& utf8);
 
     mutable QMutex m_mutex; // guards everything below
-    QString m_domesticFeedText;
-    QString m_globalFeedText;
+    QByteArray m_domesticFeedUtf8;
+    QByteArray m_globalFeedUtf8;
     CompetitionRowSink* m_domesticSink = nullptr;
     CompetitionRowSink* m_globalSink = nullptr;
     std::function<void(FeedKind)> m_stageListener;

@@ -1,5 +1,7 @@
 #include "FeedDecoding.h"
 
+#include <QString>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -180,14 +182,12 @@ QByteArray decodeFeedBase64(const QString& text)
     return decodeFeedBase64(text.toUtf8());
 }
 
-QByteArray percentDecode(const QByteArray& bytes)
+namespace {
+// Percent-decodes `size` bytes from `in` to `out` and returns the output length. Each input byte gives
+// at most one output byte, so `out` may be `in` itself.
+qsizetype percentDecodeInto(const unsigned char* in, qsizetype size, unsigned char* out)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = qstrnlen(bytes.constData(), bytes.size());
-    QByteArray result(size, Qt::Uninitialized);
-    auto* const outBegin = reinterpret_cast<unsigned char*>(result.data());
-    unsigned char* out = outBegin;
-
+    unsigned char* const outBegin = out;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char c = in[i];
         if (c == '+') {
@@ -207,11 +207,40 @@ QByteArray percentDecode(const QByteArray& bytes)
             i += available;
         }
     }
-    result.truncate(out - outBegin);
+    return out - outBegin;
+}
+} // namespace
+
+QByteArray percentDecode(const QByteArray& bytes)
+{
+    const qsizetype size = qstrnlen(bytes.constData(), bytes.size());
+    QByteArray result(size, Qt::Uninitialized);
+    result.truncate(percentDecodeInto(reinterpret_cast<const unsigned char*>(bytes.constData()), size,
+                                      reinterpret_cast<unsigned char*>(result.data())));
+    return result;
+}
+
+QByteArray percentDecode(QByteArray&& bytes)
+{
+    if (!bytes.isDetached())
+        return percentDecode(static_cast<const QByteArray&>(bytes));
+    QByteArray result = std::move(bytes);
+    const qsizetype size = qstrnlen(result.constData(), result.size());
+    auto* data = reinterpret_cast<unsigned char*>(result.data());
+    result.truncate(percentDecodeInto(data, size, data));
     return result;
 }
 
 QString decodeResponseText(const QByteArray& bytes)
 {
     return QString::fromUtf8(percentDecode(bytes));
+}
+
+QByteArray decodeResponseUtf8(QByteArray&& bytes)
+{
+    QByteArray utf8 = percentDecode(std::move(bytes));
+    if (!utf8.isValidUtf8())
+        utf8 = QString::fromUtf8(utf8).toUtf8(); // U+FFFD in place of every invalid sequence
+    utf8.squeeze();
+    return utf8;
 }

@@ -27,5 +27,11 @@ QByteArray decodeFeedBase64(const QString& text);
 // the "%" stays literal), then read as UTF-8 up to the first zero byte. Invalid UTF-8 becomes U+FFFD.
 QString decodeResponseText(const QByteArray& bytes);
 
-// Only the percent layer of decodeResponseText: the decoded bytes, cut at the first zero byte.
+// decodeResponseText as UTF-8 bytes, for a caller that keeps the text as bytes: the same text, without
+// the copy into a QString. The input's buffer is reused when nothing else shares it.
+QByteArray decodeResponseUtf8(QByteArray&& bytes);
+
+// Only the percent layer of decodeResponseText: the decoded bytes, cut at the first zero byte. The
+// second form decodes in the input's own buffer when nothing else shares it.
 QByteArray percentDecode(const QByteArray& bytes);
+QByteArray percentDecode(QByteArray&& bytes);

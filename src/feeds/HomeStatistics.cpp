@@ -24,17 +24,12 @@ constexpr int readyPollMs = 2;
 
 PersonalCounts countPersonalStatuses()
 {
+    // One pass over grss.ini for all events.
+    const QHash<QString, int> statuses = EventStore::countEventStatuses();
     PersonalCounts counts;
-    const QStringList events = EventStore::listEvents();
-    for (const QString& event : events) {
-        const QString status = EventStore::readEventField(event, EventKeys::比赛状态);
-        if (status == StatusTexts::registrationOpen)
-            ++counts.registrationOpen;
-        else if (status == StatusTexts::registrationClosed)
-            ++counts.registrationClosed;
-        else if (status == StatusTexts::competitionRunning)
-            ++counts.running;
-    }
+    counts.registrationOpen = statuses.value(StatusTexts::registrationOpen);
+    counts.registrationClosed = statuses.value(StatusTexts::registrationClosed);
+    counts.running = statuses.value(StatusTexts::competitionRunning);
     return counts;
 }
 

@@ -1,6 +1,7 @@
 #include "JsonDocument.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -89,13 +90,27 @@ bool JsonDocument::parse(const QString& text)
 
 bool JsonDocument::parseUtf8(const QByteArray& utf8)
 {
+    return parseUtf8(utf8, {});
+}
+
+bool JsonDocument::parseUtf8(const QByteArray& utf8, const std::vector<std::string_view>& memberKeys)
+{
     m_root.reset();
     if (utf8.isEmpty() || utf8.size() > maxTextBytes)
         return false;
     const std::string_view view(utf8.constData(), static_cast<size_t>(utf8.size()));
     if (nestsDeeperThan(view, maxDepth))
         return false;
-    auto root = std::make_unique<nlohmann::json>(nlohmann::json::parse(view, nullptr, false));
+    nlohmann::json::parser_callback_t keepMember = nullptr;
+    if (!memberKeys.empty()) {
+        keepMember = [&memberKeys](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event != nlohmann::json::parse_event_t::key)
+                return true;
+            const std::string& key = parsed.get_ref<const std::string&>();
+            return std::find(memberKeys.begin(), memberKeys.end(), key) != memberKeys.end();
+        };
+    }
+    auto root = std::make_unique<nlohmann::json>(nlohmann::json::parse(view, keepMember, false));
     if (root->is_discarded())
         return false;
     m_root = std::move(root);

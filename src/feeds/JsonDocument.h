@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <string_view>
+#include <vector>
 
 // A parsed JSON text, read through paths such as "data.size", "data.result[0].name" and
 // "[0].比赛名称".
@@ -38,6 +40,9 @@ public:
     // JSON or is beyond the limits above.
     bool parse(const QString& text);
     bool parseUtf8(const QByteArray& utf8);
+    // Keeps only the object members whose key is one of memberKeys, at every depth (all of them when
+    // memberKeys is empty): a reader that needs a few fields of a large text holds only those.
+    bool parseUtf8(const QByteArray& utf8, const std::vector<std::string_view>& memberKeys);
 
     bool isEmpty() const;
     QString textAt(const QString& path) const;

@@ -1,16 +1,22 @@
 #include "HttpRequest.h"
 #include "HttpRules.h"
+#include "IsolatedRun.h"
 #include "TestHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -729,5 +735,103 @@ TEST_F(HttpRequestTest, TestServerStopsPromptlyDuringAHungAnswer)
 
     EXPECT_LT(destructionMs, 5000);
     std::cout << "[ measured ] server stopped during a hung answer in " << destructionMs << " ms\n";
+}
+} // namespace
+
+// ---- Name look-up that never gets an answer ----
+
+namespace {
+// In the child of an isolated run (own mount and network namespaces): brings the loopback device up,
+// binds a UDP socket on 127.0.0.1:53 that never answers, and puts a resolv.conf that names it (with
+// the system resolver's own limits far beyond ours) and an nsswitch.conf that asks only the files and
+// DNS over the machine's own. Ends the child as "unavailable" where the machine does not allow it.
+void useSilentNameServer(const QString& scratch)
+{
+    const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq loopback{};
+    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+    if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &loopback) != 0)
+        isolated::unavailable("no loopback device in the network namespace");
+    loopback.ifr_flags |= IFF_UP | IFF_RUNNING;
+    if (::ioctl(control, SIOCSIFFLAGS, &loopback) != 0)
+        isolated::unavailable(std::string("cannot bring the loopback device up: ") + std::strerror(errno));
+    ::close(control);
+
+    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0); // kept open until the child ends
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (silent < 0 || ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        isolated::unavailable(std::string("cannot bind 127.0.0.1:53: ") + std::strerror(errno));
+
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            isolated::unavailable("cannot write " + path.toStdString());
+    };
+    writeFile(scratch + QStringLiteral("/resolv.conf"),
+              "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
+    writeFile(scratch + QStringLiteral("/nsswitch.conf"), "hosts: files dns\n");
+    for (const char* file : {"resolv.conf", "nsswitch.conf"}) {
+        const std::string error = isolated::bindFile((scratch + QLatin1Char('/')).toStdString() + file,
+                                                     std::string("/etc/") + file);
+        if (!error.empty())
+            isolated::unavailable(error);
+    }
+}
+
+// A host name that is in no hosts file.
+const QString unresolvableUrl = QStringLiteral("http://calendar.vantrel-lookup-check.example/CN.b64");
+
+// A stop during a name look-up that gets no answer takes effect within a second, as in every other
+// phase of a transfer; the system resolver on its own would wait 30 s per attempt.
+TEST(HttpNameLookup, AStopDuringAnUnansweredLookUpTakesEffectWithinASecond)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ISOLATED_RUN(CLONE_NEWNET, [&]() -> std::string {
+        useSilentNameServer(scratch.path());
+        QElapsedTimer timer;
+        timer.start();
+        HttpOptions options;
+        options.cancelled = [&timer] { return timer.elapsed() >= 300; };
+        const bool empty = HttpRequest(unresolvableUrl, {}, options).isEmpty();
+        const qint64 afterStop = timer.elapsed() - 300;
+        std::cout << "[ measured ] stop during the look-up took effect after " << afterStop << " ms"
+                  << std::endl;
+        std::string failures;
+        if (!empty)
+            failures += "the request returned a body; ";
+        if (afterStop < 0)
+            failures += "returned before the stop (the look-up did not hang?); ";
+        if (afterStop >= 2000) // the promise is one second
+            failures += "the stop took " + std::to_string(afterStop) + " ms; ";
+        return failures;
+    });
+}
+
+// The connect limit of 10 s covers the name look-up.
+TEST(HttpNameLookup, AnUnansweredLookUpEndsAtTheConnectLimit)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ISOLATED_RUN(CLONE_NEWNET, [&]() -> std::string {
+        useSilentNameServer(scratch.path());
+        QElapsedTimer timer;
+        timer.start();
+        const bool empty = HttpRequest(unresolvableUrl).isEmpty();
+        const qint64 elapsed = timer.elapsed();
+        std::cout << "[ measured ] unanswered look-up given up after " << elapsed << " ms" << std::endl;
+        std::string failures;
+        if (!empty)
+            failures += "the request returned a body; ";
+        if (elapsed < 9500)
+            failures += "gave up after " + std::to_string(elapsed) +
+                        " ms, before the limit (did the look-up fail?); ";
+        if (elapsed >= 15000)
+            failures += "gave up only after " + std::to_string(elapsed) + " ms; ";
+        return failures;
+    });
 }
 } // namespace

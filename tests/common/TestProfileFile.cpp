@@ -333,3 +333,108 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNothing)
     }
 }
 } // namespace
+
+namespace {
+// One naming rule for sections and keys: white space at the ends of a name does not count, Unicode
+// white space included, both in the names asked for and in the names of the file. A name typed with a
+// full-width space (Chinese input methods) or pasted with a no-break space is the same name.
+TEST_F(ProfileFileTest, UnicodeWhiteSpaceAroundNamesIsOneRule)
+{
+    const QString path = pathOf(QStringLiteral("spaces.ini"));
+    // Written elsewhere: names with an ideographic space (A1 A1) and a no-break space around them.
+    writeAll(path, cp("[ABC\u3000]\r\n\u00A0k\u3000=1\r\n[\u00A0DEF]\r\nk=2\r\n[\u3000]\r\nk=3\r\n"));
+    ProfileFile file(path);
+    EXPECT_EQ(file.sectionNames(), QStringList({s("ABC"), s("DEF")}));
+
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } reads[] =
+        {
+            {"ABC", "k", "1"},   {"abc\u3000", "K", "1"}, {"\u3000ABC", "\u00A0k", "1"},
+            {"DEF", "k", "2"},   {"\u00A0DEF", "k", "2"}, {"def\u2003", "k", "2"},
+            {"\u3000", "k", ""}, // a name that is only white space is no name
+        };
+    for (const auto& r : reads)
+        EXPECT_EQ(file.readValue(s(r.section), s(r.key), s("missing")), s(r.expected))
+            << r.section << "/" << r.key;
+
+    // Writing under the other spelling rewrites the same key, adding no section.
+    ASSERT_TRUE(file.writeValue(s("ABC\u3000"), s("k"), s("new")));
+    ASSERT_TRUE(file.writeValue(s("\u00A0DEF"), s("k"), s("new")));
+    EXPECT_EQ(file.sectionNames(), QStringList({s("ABC"), s("DEF")}));
+    EXPECT_EQ(file.readValue(s("ABC"), s("k")), s("new"));
+    EXPECT_EQ(file.readValue(s("DEF"), s("k")), s("new"));
+    EXPECT_TRUE(file.removeSection(s("abc\u00A0")));
+    EXPECT_EQ(file.sectionNames(), QStringList({s("DEF")}));
+    EXPECT_EQ(profileName(s("\u00A0\u3000 name \t\u3000")), s("name"));
+}
+
+// Names are compared whole: a zero character does not end them.
+TEST_F(ProfileFileTest, NamesWithAZeroCharacterAreComparedWhole)
+{
+    const QString path = pathOf(QStringLiteral("zero.ini"));
+    static const char raw[] = "[ev\0one]\r\nk=1\r\n[ev\0two]\r\nk=2\r\n[s]\r\na\0b=x\r\n";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    writeAll(path, bytes);
+    ProfileFile file(path);
+    const QString one = QStringLiteral("ev") + QChar(0) + QStringLiteral("one");
+    const QString two = QStringLiteral("ev") + QChar(0) + QStringLiteral("two");
+    EXPECT_EQ(file.sectionNames(), QStringList({one, two, s("s")}));
+    EXPECT_EQ(file.readValue(one, s("k")), s("1"));
+    EXPECT_EQ(file.readValue(two, s("k")), s("2"));
+    EXPECT_EQ(file.readValue(s("ev"), s("k"), s("missing")), s("missing"));
+    EXPECT_EQ(file.readValue(s("s"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")), s("x"));
+    EXPECT_EQ(file.readValue(s("s"), QStringLiteral("a") + QChar(0) + QStringLiteral("c"), s("missing")),
+              s("missing"));
+    EXPECT_EQ(file.readValue(s("s"), s("a"), s("missing")), s("missing"));
+
+    // No writer puts a zero character into the file: names and values holding one are refused.
+    EXPECT_FALSE(file.writeValue(two, s("k"), s("3")));
+    EXPECT_FALSE(file.writeValue(s("s"), QStringLiteral("a") + QChar(0) + QStringLiteral("c"), s("y")));
+    EXPECT_FALSE(file.writeValue(s("s"), s("k"), QStringLiteral("v") + QChar(0) + QStringLiteral("w")));
+    EXPECT_EQ(readAll(path), bytes);
+
+    // Removing one leaves the other.
+    EXPECT_TRUE(file.removeSection(one));
+    EXPECT_EQ(file.sectionNames(), QStringList({two, s("s")}));
+}
+
+// The one-pass read sees exactly what the single reads see: first of duplicate sections and keys,
+// case and white space of the naming rule, quotes, the value cut, sections without keys.
+TEST_F(ProfileFileTest, AllSectionsInOnePassMatchSingleReads)
+{
+    const QString path = pathOf(QStringLiteral("all.ini"));
+    QByteArray bytes = cp("; head\r\nk=before any section\r\n[甲]\r\nA=1\r\na=dup\r\nB = \"quoted\" \r\n"
+                          "junk line\r\n[乙\u3000]\r\n[甲]\r\nA=second copy\r\nC=3\r\n[Ünïcode]\r\n"
+                          "键=值\r\n[]\r\nk=nameless\r\n[long]\r\nv=");
+    bytes += QByteArray(ProfileFile::MaxValueBytes + 50, 'x') + "\r\n[ünÏcode]\r\n键=later\r\n";
+    writeAll(path, bytes);
+    ProfileFile file(path);
+
+    const QList<ProfileFile::Section> all = file.sections();
+    QStringList names;
+    for (const ProfileFile::Section& section : all)
+        names.append(section.name);
+    ASSERT_EQ(names, file.sectionNames());
+    for (const ProfileFile::Section& section : all) {
+        for (const auto& [key, value] : section.keys)
+            EXPECT_EQ(value, file.readValue(section.name, key))
+                << section.name.toStdString() << "/" << key.toStdString();
+    }
+    EXPECT_EQ(all[0].keys, (QList<std::pair<QString, QString>>{{s("A"), s("1")}, {s("B"), s("quoted")}}));
+    EXPECT_TRUE(all[1].keys.isEmpty());
+    EXPECT_EQ(all[2].value(s("键")), s("值"));
+    EXPECT_EQ(all[3].value(s("V")).size(), ProfileFile::MaxValueBytes);
+
+    // With one key asked for, only that key comes back.
+    const QList<ProfileFile::Section> onlyA = file.sections(s("a"));
+    ASSERT_EQ(onlyA.size(), all.size());
+    EXPECT_EQ(onlyA[0].keys, (QList<std::pair<QString, QString>>{{s("A"), s("1")}}));
+    EXPECT_TRUE(onlyA[2].keys.isEmpty());
+
+    EXPECT_TRUE(ProfileFile(pathOf(QStringLiteral("absent.ini"))).sections().isEmpty());
+}
+} // namespace

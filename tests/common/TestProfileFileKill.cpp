@@ -1,9 +1,11 @@
+#include "AtomicFile.h"
 #include "ProfileFile.h"
 #include "ProfileWriterState.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -58,6 +60,57 @@ TEST(ProfileFileKill, KilledWriterLeavesOneWholeState)
     const QStringList leftovers = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     std::printf("generation reached: %lld; files in the folder after %d kills: %lld\n",
                 static_cast<long long>(lastGeneration), Kills, static_cast<long long>(leftovers.size()));
+    // Whatever a kill left beside the file carries our temporary name, and the start-up clean-up takes it.
+    for (const QString& name : leftovers) {
+        if (name != QStringLiteral("profile.ini")) {
+            EXPECT_TRUE(isTemporaryFileName(name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(removeLeftoverTemporaryFiles(dir.path()), leftovers.size() - 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("profile.ini")}));
     EXPECT_EQ(ProfileFile(path).sectionNames(), QStringList({ProfileWriterState::Section}));
+}
+
+// A kill at the one moment that leaves a temporary file (complete, not yet renamed): the file keeps its
+// old value, the leftover has our temporary name, and the clean-up removes it while a user's file with a
+// name like the target's plus a suffix stays.
+TEST(ProfileFileKill, KillBeforeRenameLeavesOnlyOurTemporaryFileWhichCleanUpRemoves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("profile.ini"));
+    ASSERT_TRUE(ProfileFile(path).writeValue(ProfileWriterState::Section, ProfileWriterState::key(0),
+                                             ProfileWriterState::valueFor(0)));
+    const QStringList userFiles = {QStringLiteral("profile.ini.backup"),
+                                   QStringLiteral("profile.ini.Xa9k2Q")};
+    for (const QString& name : userFiles) {
+        QFile user(dir.filePath(name));
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+        user.write("mine");
+    }
+
+    QProcess child;
+    child.start(QStringLiteral(PROFILE_WRITER_CHILD),
+                {path, QStringLiteral("1"), QStringLiteral("--killed-before-rename")});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "exit code " << child.exitCode();
+
+    EXPECT_EQ(ProfileFile(path).readValue(ProfileWriterState::Section, ProfileWriterState::key(0)),
+              ProfileWriterState::valueFor(0));
+    QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(before.size(), 4) << before.join(u' ').toStdString();
+    const QStringList temporary =
+        before.filter(QRegularExpression(QStringLiteral("^\\.vantrel-write-[0-9a-f]{16}\\.partial$")));
+    ASSERT_EQ(temporary.size(), 1) << before.join(u' ').toStdString();
+    EXPECT_TRUE(isTemporaryFileName(temporary.first()));
+
+    EXPECT_EQ(removeLeftoverTemporaryFiles(dir.path()), 1);
+    QStringList expected = userFiles;
+    expected << QStringLiteral("profile.ini");
+    expected.sort();
+    QStringList after = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    after.sort();
+    EXPECT_EQ(after, expected);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "CodePage.h"
+#include "IsolatedRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -309,3 +310,207 @@ TEST(FillEventSheet, PlaceholdersAreReplacedInOrderOverTheTextBuiltSoFar)
                              "报名开始：S\r\n报名截止：E[报名截止]\r\n比赛开始：B[报名开始]\r\n"
                              "比赛结束：F[比赛开始]\r\n其他说明：O[比赛结束]"));
 }
+
+namespace {
+QString str(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+// Names that are one name under the naming rule of the sections (white space at the ends, Unicode
+// white space included, does not count) are one event: one section and one sheet. Saving one replaces
+// the other's sheet only because it is the same event; removing one removes that event.
+class SameNameTest : public EventStoreTest,
+                     public ::testing::WithParamInterface<std::pair<const char16_t*, const char16_t*>>
+{
+};
+
+TEST_P(SameNameTest, ShareOneSectionAndOneSheet)
+{
+    const QString first = str(GetParam().first);
+    const QString second = str(GetParam().second);
+    ASSERT_TRUE(EventStore::writeEventField(first, EventKeys::比赛类型, QStringLiteral("A")));
+    ASSERT_TRUE(EventStore::writeEventSheet(first, QStringLiteral("first")));
+    ASSERT_TRUE(EventStore::writeEventField(second, EventKeys::比赛类型, QStringLiteral("B")));
+    ASSERT_TRUE(EventStore::writeEventSheet(second, QStringLiteral("second")));
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList({first}));
+    EXPECT_EQ(EventStore::readEventField(first, EventKeys::比赛类型), QStringLiteral("B"));
+    EXPECT_EQ(filesBelow(program.dataPath(QStringLiteral("grss"))),
+              QStringList({first + QStringLiteral(".txt")}));
+    EXPECT_EQ(EventStore::readEventSheet(first), QStringLiteral("second"));
+
+    EXPECT_TRUE(EventStore::removeEvent(second));
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_TRUE(filesBelow(program.dataPath(QStringLiteral("grss"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SameNameTest,
+                         ::testing::Values(std::pair{u"ABC", u"ABC\u3000"}, std::pair{u"DEF", u"\u00A0DEF"},
+                                           std::pair{u"强网杯", u"\u3000强网杯\u00A0 "},
+                                           std::pair{u"GHI", u"\u2003ghi\t"}));
+
+// White space inside a name counts: these are two events with two sheets.
+TEST_F(EventStoreTest, WhiteSpaceInsideANameMakesAnotherEvent)
+{
+    const QString one = str(u"ABC DEF");
+    const QString other = str(u"ABC\u3000DEF");
+    EventStore::writeEventSheet(one, QStringLiteral("1"));
+    EventStore::writeEventSheet(other, QStringLiteral("2"));
+    EventStore::writeEventField(one, EventKeys::比赛类型, QStringLiteral("1"));
+    EventStore::writeEventField(other, EventKeys::比赛类型, QStringLiteral("2"));
+    EXPECT_EQ(EventStore::listEvents(), QStringList({one, other}));
+    EXPECT_EQ(EventStore::readEventSheet(one), QStringLiteral("1"));
+    EXPECT_EQ(EventStore::readEventSheet(other), QStringLiteral("2"));
+}
+
+// A zero character ends no name: events whose names differ after one stay apart, and no writer of the
+// store puts such a name into grss.ini.
+TEST_F(EventStoreTest, NamesWithAZeroCharacterDoNotAliasEachOther)
+{
+    const QString one = QStringLiteral("ev") + QChar(0) + QStringLiteral("one");
+    const QString two = QStringLiteral("ev") + QChar(0) + QStringLiteral("two");
+    EXPECT_FALSE(EventStore::writeEventField(one, EventKeys::比赛类型, QStringLiteral("x")));
+    PersonalEvent event = sampleEvent();
+    event.name = one;
+    EXPECT_FALSE(EventStore::saveEvent(event));
+    EXPECT_FALSE(EventStore::writeEventSheet(one, QStringLiteral("sheet")));
+    EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
+
+    // A file that already holds such names (written by something else) reads them apart.
+    static const char raw[] = "[ev\0one]\r\n比赛类型=1\r\n[ev\0two]\r\n比赛类型=2\r\n";
+    writeBytes(EventStore::profilePath(), CodePage::fromUnicode(QString::fromUtf8(raw, sizeof raw - 1)));
+    EXPECT_EQ(EventStore::listEvents(), QStringList({one, two}));
+    EXPECT_EQ(EventStore::readEventField(two, EventKeys::比赛类型), QStringLiteral("2"));
+    EXPECT_TRUE(EventStore::removeEvent(one));
+    EXPECT_EQ(EventStore::listEvents(), QStringList({two}));
+    EXPECT_EQ(EventStore::readEventField(two, EventKeys::比赛类型), QStringLiteral("2"));
+}
+
+// Links planted in Data are not followed: a sheet that is a link is replaced by a regular file, a
+// Data/grss that is a link is neither read nor written through, grss.ini as a link reads as empty and
+// is replaced on the next write. Nothing outside Data changes.
+TEST_F(EventStoreTest, SymbolicLinksInDataAreNotFollowed)
+{
+    const QString outside = program.path() + QStringLiteral("/outside");
+    writeBytes(outside + QStringLiteral("/link.txt"), "precious");
+    writeBytes(outside + QStringLiteral("/grss.ini"),
+               CodePage::fromUnicode(QStringLiteral("[秘密]\r\n比赛类型=x\r\n")));
+    const QStringList outsideBefore = filesBelow(outside);
+
+    // A sheet that is a link.
+    ASSERT_TRUE(QDir().mkpath(program.dataPath(QStringLiteral("grss"))));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/link.txt"),
+                            program.dataPath(QStringLiteral("grss/link.txt"))));
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("link")), QString());
+    EXPECT_TRUE(EventStore::writeEventSheet(QStringLiteral("link"), QStringLiteral("sheet")));
+    EXPECT_FALSE(QFileInfo(program.dataPath(QStringLiteral("grss/link.txt"))).isSymLink());
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("link")), QStringLiteral("sheet"));
+
+    // grss.ini that is a link.
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/grss.ini"), EventStore::profilePath()));
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_EQ(EventStore::readEventField(QStringLiteral("秘密"), EventKeys::比赛类型), QString());
+    EXPECT_TRUE(EventStore::writeEventField(QStringLiteral("甲"), EventKeys::比赛类型, QStringLiteral("y")));
+    EXPECT_FALSE(QFileInfo(EventStore::profilePath()).isSymLink());
+    EXPECT_EQ(EventStore::listEvents(), QStringList({QStringLiteral("甲")}));
+
+    // Data/grss that is a link to a folder outside.
+    ASSERT_TRUE(QDir(program.dataPath(QStringLiteral("grss"))).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, program.dataPath(QStringLiteral("grss"))));
+    EXPECT_EQ(EventStore::readEventSheet(QStringLiteral("link")), QString());
+    EXPECT_FALSE(EventStore::writeEventSheet(QStringLiteral("link"), QStringLiteral("overwritten")));
+    EXPECT_FALSE(EventStore::writeEventSheet(QStringLiteral("新"), QStringLiteral("new")));
+    EventStore::writeEventField(QStringLiteral("link"), EventKeys::比赛类型, QStringLiteral("z"));
+    EventStore::removeEvent(QStringLiteral("link"));
+
+    EXPECT_EQ(filesBelow(outside), outsideBefore);
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/link.txt")), QByteArray("precious"));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/grss.ini")),
+              CodePage::fromUnicode(QStringLiteral("[秘密]\r\n比赛类型=x\r\n")));
+}
+
+// The list fill and the home page's counts read grss.ini once; they see what the single reads see.
+TEST_F(EventStoreTest, OnePassReadsMatchSingleReads)
+{
+    PersonalEvent first = sampleEvent();
+    EventStore::saveEvent(first);
+    EventStore::writeEventFields(QStringLiteral("只有状态"),
+                                 {{EventKeys::比赛状态, QStringLiteral("报名已结束")}});
+    EventStore::writeEventFields(
+        QStringLiteral("ABC"),
+        {{EventKeys::比赛链接, QStringLiteral("l")}, {EventKeys::比赛状态, QStringLiteral("报名已结束")}});
+    EventStore::writeEventField(QStringLiteral("abc\u3000"), EventKeys::比赛类型, QStringLiteral("t"));
+    EventStore::writeEventField(QStringLiteral("无状态"), EventKeys::其他说明, QStringLiteral("x"));
+    // A duplicate section and key written by hand: the first copy counts for every reader.
+    QByteArray bytes = readBytes(EventStore::profilePath());
+    bytes += CodePage::fromUnicode(
+        QStringLiteral("[只有状态]\r\n比赛状态=比赛进行中\r\n[ABC]\r\n比赛状态=比赛进行中\r\n"));
+    writeBytes(EventStore::profilePath(), bytes);
+
+    const QList<PersonalEvent> all = EventStore::readAllEvents();
+    const QStringList names = EventStore::listEvents();
+    ASSERT_EQ(all.size(), names.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const PersonalEvent single = EventStore::readEvent(names[i]);
+        const PersonalEvent& batch = all[i];
+        EXPECT_EQ(batch.name, single.name);
+        EXPECT_EQ(QStringList({batch.比赛类型, batch.比赛链接, batch.其他说明, batch.报名开始, batch.报名截止,
+                               batch.比赛开始, batch.比赛结束, batch.比赛状态}),
+                  QStringList({single.比赛类型, single.比赛链接, single.其他说明, single.报名开始,
+                               single.报名截止, single.比赛开始, single.比赛结束, single.比赛状态}))
+            << names[i].toStdString();
+    }
+
+    const QHash<QString, int> counts = EventStore::countEventStatuses();
+    EXPECT_EQ(counts,
+              (QHash<QString, int>{
+                  {QStringLiteral("报名进行中"), 1}, {QStringLiteral("报名已结束"), 2}, {QString(), 1}}));
+}
+
+// A write that the system refuses is reported, never taken for done, and leaves the old files whole
+// without temporary files beside them: a full disk under the sheets, a read-only Data.
+TEST_F(EventStoreTest, RefusedWritesAreReportedAndLeaveTheOldFiles)
+{
+    EventStore::saveEvent(sampleEvent());
+    ASSERT_TRUE(EventStore::writeEventSheet(sampleEvent().name, QStringLiteral("old sheet")));
+    const QString data = program.dataPath();
+    const QString grss = program.dataPath(QStringLiteral("grss"));
+    const QString name = sampleEvent().name;
+
+    ISOLATED_RUN(0, [&]() -> std::string {
+        std::string failures;
+        const QByteArray iniBefore = readBytes(EventStore::profilePath());
+        // A full disk under the sheets: 64 KiB of room, a sheet of a megabyte.
+        if (std::string error = isolated::mountTmpfs(grss.toStdString(), "size=64k"); !error.empty())
+            return error;
+        if (!EventStore::writeEventSheet(name, QStringLiteral("old sheet")))
+            return "the sheet could not be written to the small disk";
+        if (EventStore::writeEventSheet(name, QString(1024 * 1024, QLatin1Char('x'))))
+            failures += "a sheet larger than the disk was reported written; ";
+        if (EventStore::readEventSheet(name) != QStringLiteral("old sheet"))
+            failures += "the old sheet changed; ";
+        if (filesBelow(grss) != QStringList({name + QStringLiteral(".txt")}))
+            failures += "files beside the sheet: " + filesBelow(grss).join(u' ').toStdString() + "; ";
+
+        // A read-only Data.
+        if (std::string error = isolated::makeReadOnly(data.toStdString()); !error.empty())
+            return error;
+        PersonalEvent changed = sampleEvent();
+        changed.比赛类型 = QStringLiteral("线下赛");
+        if (EventStore::saveEvent(changed))
+            failures += "a save into a read-only Data was reported done; ";
+        if (EventStore::writeEventField(QStringLiteral("新赛事"), EventKeys::比赛类型, QStringLiteral("x")))
+            failures += "a new event in a read-only Data was reported written; ";
+        if (EventStore::removeEvent(name))
+            failures += "a removal in a read-only Data was reported done; ";
+        if (readBytes(EventStore::profilePath()) != iniBefore)
+            failures += "grss.ini changed; ";
+        const QStringList expected = {QStringLiteral("grss.ini"),
+                                      QStringLiteral("grss/") + name + QStringLiteral(".txt")};
+        if (filesBelow(data) != expected)
+            failures += "files in Data: " + filesBelow(data).join(u' ').toStdString() + "; ";
+        return failures;
+    });
+}
+} // namespace

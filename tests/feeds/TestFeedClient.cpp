@@ -355,6 +355,25 @@ TEST_F(FeedClientTest, AStopRequestEndsALoadThatWaitsForTheServer)
     EXPECT_EQ(domesticSink.rows.size(), 0);
 }
 
+// Bytes that are not UTF-8 inside the JSON text read as U+FFFD: the record is still there, and the
+// stored text and a detail read agree with the list.
+TEST_F(FeedClientTest, InvalidUtf8InAFeedReadsAsReplacementCharacters)
+{
+    const QByteArray json =
+        "{\"data\":{\"size\":1,\"result\":[{\"name\":\"a\xFF\xC3z\",\"link\":\"L\",\"status\":1}]}}";
+    const QByteArray base64 = json.toPercentEncoding().toBase64();
+    server.serveBody(u"/feeds/CN.b64"_s, base64);
+    ASSERT_TRUE(client.loadDomesticFeed());
+    ASSERT_EQ(domesticSink.rows.size(), 1);
+    EXPECT_EQ(domesticSink.rows[0][0], u"a\uFFFD\uFFFDz"_s);
+    EXPECT_EQ(client.domesticFeedText(), QString::fromUtf8(json));
+    EXPECT_EQ(client.domesticFeedUtf8(), QString::fromUtf8(json).toUtf8());
+    // The detail read parses the stored text afresh and sees the fields the list did not keep.
+    const DomesticCompetition record = client.domesticCompetitionAt(0);
+    EXPECT_EQ(record.name, u"a\uFFFD\uFFFDz"_s);
+    EXPECT_EQ(record.link, u"L"_s);
+}
+
 TEST(FeedStatusCounts, CountsTheSampleFeeds)
 {
     const HomeCounts counts = countFeedStatuses(QString::fromUtf8(readFixture(u"feeds/CN.json"_s)),

@@ -173,6 +173,17 @@ TEST_P(PercentDecoding, ReadsPercentSignsLikeScanfHex)
 {
     const PercentCase& c = GetParam();
     EXPECT_EQ(percentDecode(c.input).toHex(' '), c.expected.toHex(' '));
+
+    // Decoding in the input's own buffer gives the same bytes; a shared input is left as it was.
+    QByteArray own(c.input.constData(), c.input.size());
+    EXPECT_EQ(percentDecode(std::move(own)).toHex(' '), c.expected.toHex(' '));
+    const QByteArray kept = c.input;
+    QByteArray shared = kept;
+    EXPECT_EQ(percentDecode(std::move(shared)).toHex(' '), c.expected.toHex(' '));
+    EXPECT_EQ(kept, c.input);
+
+    // The UTF-8 form of the response text is the response text.
+    EXPECT_EQ(decodeResponseUtf8(QByteArray(c.input)), decodeResponseText(c.input).toUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,6 +213,8 @@ TEST(ResponseText, PercentDecodesThenReadsUtf8)
     EXPECT_EQ(decodeResponseText("%E6%8E%A8%E9%80%81%E6%88%90%E5%8A%9F"), u"推送成功"_s);
     EXPECT_EQ(decodeResponseText("x%FFy"), u"x\uFFFDy"_s); // invalid UTF-8 is replaced, not dropped
     EXPECT_EQ(decodeResponseText(QByteArray()), QString());
+    EXPECT_EQ(decodeResponseUtf8(QByteArray("x%FFy%C3")), QByteArray("x\xEF\xBF\xBDy\xEF\xBF\xBD"));
+    EXPECT_EQ(decodeResponseUtf8(QByteArray("%E4%B8%AD+%41")), QByteArray("\xE4\xB8\xAD A"));
 }
 
 // The sample feeds decode, layer by layer, back to exactly their readable JSON sources.

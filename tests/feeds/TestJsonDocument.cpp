@@ -158,4 +158,25 @@ TEST(JsonDocumentLimits, OversizedTextIsRejected)
     EXPECT_TRUE(document.isEmpty());
 }
 
+// A reader that needs a few fields keeps only those members, at every depth; the rest reads as missing.
+TEST(JsonDocumentMembers, OnlyTheNamedMembersAreKept)
+{
+    const QByteArray text = R"({"code":0,"data":{"size":2,"result":[{"name":"甲","link":"l","status":1},
+        {"name":"乙","readmore":{"name":"inner"},"status":"3"}]},"比赛名称":"x"})";
+    JsonDocument document;
+    ASSERT_TRUE(document.parseUtf8(text, {"data", "size", "result", "name", "status", "比赛名称"}));
+    EXPECT_EQ(document.textAt(u"data.size"_s), u"2"_s);
+    EXPECT_EQ(document.textAt(u"data.result[0].name"_s), u"甲"_s);
+    EXPECT_EQ(document.textAt(u"data.result[1].status"_s), u"3"_s);
+    EXPECT_EQ(document.textAt(u"比赛名称"_s), u"x"_s);
+    EXPECT_EQ(document.textAt(u"code"_s), QString());
+    EXPECT_EQ(document.textAt(u"data.result[0].link"_s), QString());
+    EXPECT_EQ(document.textAt(u"data.result[1].readmore.name"_s), QString());
+
+    // Text that is not JSON stays refused, and an empty list keeps everything.
+    EXPECT_FALSE(document.parseUtf8("{\"data\":", {"data"}));
+    ASSERT_TRUE(document.parseUtf8(text, {}));
+    EXPECT_EQ(document.textAt(u"data.result[1].readmore.name"_s), u"inner"_s);
+}
+
 } // namespace

@@ -1,4 +1,6 @@
+#include "AppPaths.h"
 #include "CodePage.h"
+#include "IsolatedRun.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -168,5 +171,98 @@ TEST(SettingsStore, ConfigurationGettersFallBackToBuiltIns)
         ASSERT_TRUE(writeText(Section::软件设置, c.key, s(c.stored)));
         EXPECT_EQ(c.getter(), c.expected);
     }
+}
+} // namespace
+
+namespace {
+// The per-user data folder of the test program (QStandardPaths' test mode keeps it away from the real
+// one); removed again by each test that uses it.
+class PerUserFolder
+{
+public:
+    PerUserFolder()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(dataPath()).removeRecursively();
+    }
+    ~PerUserFolder()
+    {
+        QDir(dataPath()).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    QString dataPath() const { return m_path + QStringLiteral("/Data"); }
+
+private:
+    QString m_path;
+};
+
+// A Data beside the program that cannot be written is not used: the per-user folder takes its place
+// and the settings are kept there, with the first-start check.
+TEST(SettingsStore, DataThatIsNotAWritableFolderGivesWayToThePerUserFolder)
+{
+    PerUserFolder perUser;
+    TempProgramDirectory program;
+    writeAll(program.dataPath(), "a file where the folder should be");
+
+    EXPECT_EQ(AppPaths::dataDirectory(), perUser.dataPath());
+    ensureDataDirectory();
+    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
+    EXPECT_TRUE(writeText(Section::微信推送, Key::接口, s("https://push.example/x")));
+    EXPECT_EQ(readText(Section::微信推送, Key::接口, QString()), s("https://push.example/x"));
+    EXPECT_EQ(readAll(program.dataPath()), QByteArray("a file where the folder should be"));
+}
+
+// The place is decided once per run: a Data that stops being writable later is not swapped for
+// another folder behind the user's back, and every write into it is reported as failed.
+TEST(SettingsStore, DataIsChosenOnceAndAFailedWriteIsReported)
+{
+    PerUserFolder perUser;
+    TempProgramDirectory program;
+    ASSERT_TRUE(QDir().mkpath(program.dataPath()));
+    ASSERT_EQ(AppPaths::dataDirectory(), program.dataPath());
+    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, FlagOn));
+
+    ASSERT_TRUE(QDir(program.dataPath()).removeRecursively());
+    writeAll(program.dataPath(), "now a file");
+    EXPECT_EQ(AppPaths::dataDirectory(), program.dataPath());
+    EXPECT_FALSE(writeText(Section::常规设置, Key::后台运行, FlagOff));
+    EXPECT_FALSE(writeFlag(Section::常规设置, Key::置于顶层, true));
+    EXPECT_FALSE(QFileInfo::exists(perUser.dataPath()));
+
+    // The next run decides afresh.
+    AppPaths::resetDataDirectoryForTesting();
+    EXPECT_EQ(AppPaths::dataDirectory(), perUser.dataPath());
+}
+
+// A Data folder that exists but is mounted read-only (as one left by another user behaves): the
+// per-user folder is used; a run that had already chosen it reports each write as failed and leaves
+// conf.ini as it was.
+TEST(SettingsStore, ReadOnlyDataIsNotUsed)
+{
+    PerUserFolder perUser;
+    TempProgramDirectory program;
+    ASSERT_TRUE(QDir().mkpath(program.dataPath()));
+    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, FlagOn));
+    const QByteArray before = readAll(confPath());
+    const QString data = program.dataPath();
+
+    ISOLATED_RUN(0, [&]() -> std::string {
+        if (std::string error = isolated::makeReadOnly(data.toStdString()); !error.empty())
+            return error;
+        std::string failures;
+        if (writeText(Section::常规设置, Key::后台运行, FlagOff))
+            failures += "a write into the read-only Data chosen before was reported done; ";
+        if (readAll(data + QStringLiteral("/conf.ini")) != before)
+            failures += "conf.ini changed; ";
+        AppPaths::resetDataDirectoryForTesting();
+        if (AppPaths::dataDirectory() != perUser.dataPath())
+            failures += "Data chosen: " + AppPaths::dataDirectory().toStdString() + "; ";
+        ensureDataDirectory();
+        if (!writeText(Section::常规设置, Key::后台运行, FlagOff) ||
+            readText(Section::常规设置, Key::后台运行, QString()) != FlagOff)
+            failures += "the per-user folder did not take the settings; ";
+        return failures;
+    });
 }
 } // namespace
