@@ -1,5 +1,7 @@
 #include "JsonDocument.h"
 
+#include "JsonNesting.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <charconv>
@@ -8,32 +10,6 @@
 #include <string_view>
 
 namespace {
-
-// Nesting depth of a JSON text, counted without parsing; stops counting once the limit is passed.
-// Brackets inside strings do not count. The parser itself is iterative, but a deeply nested tree
-// would still be a hazard for everything that walks it recursively.
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // Shortest text that reads back to the same double: plain decimals for magnitudes from 1e-6 up to
 // 1e21 (12.0 gives "12", 1e6 gives "1000000"), exponent form beyond them ("1e+300", "1.5e-07").
@@ -99,7 +75,7 @@ bool JsonDocument::parseUtf8(const QByteArray& utf8, const std::vector<std::stri
     if (utf8.isEmpty() || utf8.size() > maxTextBytes)
         return false;
     const std::string_view view(utf8.constData(), static_cast<size_t>(utf8.size()));
-    if (nestsDeeperThan(view, maxDepth))
+    if (jsonNestsDeeperThan(view, maxDepth))
         return false;
     nlohmann::json::parser_callback_t keepMember = nullptr;
     if (!memberKeys.empty()) {

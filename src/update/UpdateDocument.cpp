@@ -1,5 +1,7 @@
 #include "UpdateDocument.h"
 
+#include "JsonNesting.h"
+
 #include <QSysInfo>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -7,35 +9,6 @@
 using json = nlohmann::json;
 
 namespace {
-// Nesting depth of a JSON text, counted without parsing; strings are skipped. Stops at the limit, so
-// a text of a million "[" is refused before a tree of that depth is ever built.
-bool nestsDeeperThan(const QByteArray& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -246,7 +219,7 @@ std::optional<UpdateDocument> UpdateDocument::parse(const QByteArray& utf8, QStr
     };
     if (utf8.size() > maxTextBytes)
         return failed(QStringLiteral("更新信息过大（超过 %1 字节）").arg(maxTextBytes));
-    if (nestsDeeperThan(utf8, maxDepth))
+    if (jsonNestsDeeperThan(std::string_view(utf8.constData(), size_t(utf8.size())), maxDepth))
         return failed(QStringLiteral("更新信息嵌套过深"));
     const json root = json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
     if (root.is_discarded())

@@ -31,11 +31,8 @@ protected:
         SingleInstance::setPresetAnswerForTesting(std::nullopt);
         SingleInstance::resetNoticesAskedForTesting();
         SettingsStore::ensureDataDirectory();
-        server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
-        server.serveFile(QStringLiteral("/feeds/Global.b64"),
-                         fixturePath(QStringLiteral("feeds/Global.b64")));
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                                 server.baseUrl() + QStringLiteral("/feeds/"));
+                                 server.serveSampleCalendars());
     }
 
     void TearDown() override

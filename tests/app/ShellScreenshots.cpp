@@ -47,11 +47,9 @@ int main(int argc, char** argv)
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
-    server.serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
     SettingsStore::ensureDataDirectory();
     SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                             server.baseUrl() + QStringLiteral("/feeds/"));
+                             server.serveSampleCalendars());
 
     // The splash at frame 8 of its 17 blinds frames.
     auto* splash = new SplashWindow;

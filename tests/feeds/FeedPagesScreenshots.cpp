@@ -48,11 +48,9 @@ int main(int argc, char** argv)
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    server.serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
-    server.serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
     SettingsStore::ensureDataDirectory();
     SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                             server.baseUrl() + QStringLiteral("/feeds/"));
+                             server.serveSampleCalendars());
     const std::pair<const char*, const char*> events[] = {{"星河杯", "报名进行中"},
                                                           {"青岚CTF", "报名已结束"},
                                                           {"磐石杯", "比赛进行中"},

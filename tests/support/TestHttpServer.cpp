@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -375,4 +377,11 @@ QList<TestHttpServer::Request> TestHttpServer::requests() const
 QString TestHttpServer::caCertificatePath()
 {
     return testPki().authorityPemPath;
+}
+
+QString TestHttpServer::serveSampleCalendars()
+{
+    serveFile(QStringLiteral("/feeds/CN.b64"), fixturePath(QStringLiteral("feeds/CN.b64")));
+    serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
+    return baseUrl() + QStringLiteral("/feeds/");
 }

@@ -49,6 +49,9 @@ public:
     // A path is matched as sent or percent-decoded; unknown paths answer 404 with "not found".
     void serveBody(const QString& path, const QByteArray& body, int status = 200);
     void serveFile(const QString& path, const QString& filePath);
+    // Serves the sample calendars of tests/fixtures/feeds as /feeds/CN.b64 and /feeds/Global.b64 and
+    // returns their base URL, "<baseUrl()>/feeds/".
+    QString serveSampleCalendars();
     void serveRedirect(const QString& path, const QString& location, int status = 302);
     void serveHung(const QString& path);                                      // never answers
     void serveSlow(const QString& path, const QByteArray& body, int delayMs); // answers after delayMs
