@@ -1,5 +1,7 @@
 # Shared set-up of scripts/run and scripts/test: install what is missing, configure, build.
-# Sourced, not run. Expects BUILD_DIR and VANTREL_TESTS (ON or OFF) to be set.
+# Sourced, not run. Expects BUILD_DIR and VANTREL_TESTS (ON or OFF) to be set. Optional:
+# CMAKE_EXTRA_ARGS (an array of further configure arguments: compiler, sanitizer flags ...) and
+# BUILD_TARGETS (an array of targets to build instead of all).
 set -euo pipefail
 
 ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +14,7 @@ PACKAGES=(
     ca-certificates openssl python3 libglib2.0-bin python3-icalendar
     xvfb xauth x11-apps imagemagick fonts-noto-cjk
     openbox x11-utils xdotool dbus dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    clang libclang-rt-14-dev
 )
 
 install_missing_packages() {
@@ -31,8 +34,13 @@ install_missing_packages() {
 
 configure_and_build() {
     cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVANTREL_BUILD_TESTS="$VANTREL_TESTS" -DVANTREL_BUILD_BENCH="$VANTREL_TESTS"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+        -DVANTREL_BUILD_TESTS="$VANTREL_TESTS" -DVANTREL_BUILD_BENCH="$VANTREL_TESTS" \
+        ${CMAKE_EXTRA_ARGS[@]+"${CMAKE_EXTRA_ARGS[@]}"}
+    if [ -n "${BUILD_TARGETS[*]+x}" ] && [ ${#BUILD_TARGETS[@]} -gt 0 ]; then
+        cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${BUILD_TARGETS[@]}"
+    else
+        cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    fi
 }
 
 install_missing_packages
