@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(package.size >= 0 && package.size <= UpdateDocument::maxPackageBytes);
             FUZZ_CHECK(package.sha256.size() == 32);
             FUZZ_CHECK(package.signature.size() == 64);
-            FUZZ_CHECK(package.url.startsWith(QStringLiteral("http://")) ||
-                       package.url.startsWith(QStringLiteral("https://")));
+            // Schemes compare without regard to case.
+            FUZZ_CHECK(package.url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                       package.url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive));
         }
     }
     // The newest entry is newer than or as new as every other one, and none is newer than it.
