@@ -10,12 +10,19 @@
 #include <ctime>
 
 namespace {
-const char* const zones[] = {"UTC0", "Asia/Shanghai", "America/New_York"};
-
-void useZone(const char* zone)
+struct Zone
 {
-    setenv("TZ", zone, 1);
+    const char* name;
+    int winterOffsetSeconds; // east of UTC, on 1 January
+};
+const Zone zones[] = {{"UTC0", 0}, {"Asia/Shanghai", 8 * 3600}, {"America/New_York", -5 * 3600}};
+
+void useZone(const Zone& zone)
+{
+    setenv("TZ", zone.name, 1);
     tzset();
+    // The switch must reach local time as the program computes it, or the zones test nothing.
+    FUZZ_CHECK(QDateTime(QDate(2024, 1, 1), QTime(12, 0)).offsetFromUtc() == zone.winterOffsetSeconds);
 }
 
 int fieldFrom(const QByteArray& bytes, int index, int modulo)
@@ -58,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         date.toString(QStringLiteral("yyyy年MM月dd日 ")) + time.toString(QStringLiteral("HH:mm"));
     FUZZ_CHECK(normaliseEventTime(entered).text == canonical);
 
-    for (const char* zone : zones) {
+    for (const Zone& zone : zones) {
         useZone(zone);
         const QDateTime any = DateTimeText(text);
         FUZZ_CHECK(any.isValid());
