@@ -10,7 +10,7 @@
 namespace {
 
 // How often a waiting worker looks at its stop request and at the application.
-constexpr int kWaitSliceMs = 20;
+constexpr int waitSliceMs = 20;
 
 const QObject* contextFor(const QObject* guard)
 {
@@ -79,7 +79,7 @@ bool runOnUiAndWait(std::function<void()> fn)
             handover->abandoned = true;
             return false;
         }
-        handover->changed.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs));
+        handover->changed.wait_for(lock, std::chrono::milliseconds(waitSliceMs));
     }
     return true;
 }
