@@ -16,7 +16,6 @@ import ctypes.util
 import os
 import pathlib
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -24,6 +23,8 @@ import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "desktop"))
+import program_session  # noqa: E402  (shared with the desktop checks)
 MAIN_TITLE = "Vantrel by.Dunmoor"
 PLAIN_TITLE = "Vantrel plain window"
 
@@ -117,18 +118,7 @@ def free_display():
 
 
 def wait_for(predicate, timeout, interval=0.002):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(interval)
-    return False
-
-
-def write_conf(data_dir, feed_url):
-    data_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
-    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\n".format(feed_url)
-    (data_dir / "conf.ini").write_bytes(text.encode("gb18030"))
+    return program_session.wait_for(predicate, timeout, interval) is not None
 
 
 def measure(display, command, title, env, timeout):
@@ -142,13 +132,7 @@ def measure(display, command, title, env, timeout):
             raise RuntimeError("{} ended with {}".format(command[0], process.returncode))
         return elapsed
     finally:
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        program_session.stop(process)
 
 
 def main(argv):
@@ -183,25 +167,18 @@ def main(argv):
                                             stderr=subprocess.DEVNULL))
             time.sleep(0.5)
 
-        port_file = work / "port"
-        helpers.append(subprocess.Popen([sys.executable, str(ROOT / "scripts" / "demo-server.py"),
-                                         "--port-file", str(port_file)],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not wait_for(lambda: port_file.exists() and port_file.read_text().strip(), 10, 0.02):
+        demo, feed_url = program_session.start_demo_services(ROOT / "scripts" / "demo-server.py", work)
+        helpers.append(demo)
+        if feed_url is None:
             sys.exit("the demo services did not start")
-        feed_url = "http://127.0.0.1:{}/feeds/".format(port_file.read_text().strip())
-
-        program_dir = work / "program"
-        program_dir.mkdir()
-        shutil.copy2(program, program_dir / "vantrel")
-        write_conf(program_dir / "Data", feed_url)
+        program_copy = program_session.install_program(program, work, feed_url)
 
         # One run of each to warm the caches, not counted.
-        measure(display, [str(program_dir / "vantrel")], MAIN_TITLE, env, args.timeout)
+        measure(display, [str(program_copy)], MAIN_TITLE, env, args.timeout)
         measure(display, [str(plain)], PLAIN_TITLE, env, args.timeout)
         program_times, plain_times = [], []
         for _ in range(args.runs):
-            program_times.append(measure(display, [str(program_dir / "vantrel")], MAIN_TITLE, env, args.timeout))
+            program_times.append(measure(display, [str(program_copy)], MAIN_TITLE, env, args.timeout))
             plain_times.append(measure(display, [str(plain)], PLAIN_TITLE, env, args.timeout))
 
         def figures(times):

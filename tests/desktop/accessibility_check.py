@@ -19,13 +19,14 @@ import os
 import pathlib
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 import pyatspi
+
+import program_session
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 FIXTURES = ROOT / "tests" / "fixtures" / "feeds"
@@ -48,17 +49,7 @@ def check(condition, message):
 
 
 def wait_for(find, timeout=15.0, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            result = find()
-        except Exception:  # the tree changes under us while windows come and go
-            result = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(interval)
+    return program_session.wait_for(find, timeout, interval)
 
 
 def application(pid):
@@ -140,12 +131,6 @@ def describe(accessible):
     return "{} {!r} ({!r})".format(accessible.getRoleName(), accessible.name, accessible.description)
 
 
-def write_conf(data_dir, feed_url):
-    data_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
-    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\n".format(feed_url)
-    (data_dir / "conf.ini").write_bytes(text.encode("gb18030"))
-
-
 def run_checks(pid, first_domestic_name):
     app = wait_for(lambda: application(pid), 20)
     if not check(app is not None, "the program is on the accessibility bus"):
@@ -216,32 +201,21 @@ def main(argv):
     work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-a11y-"))
     processes = []
     try:
-        port_file = work / "port"
-        processes.append(subprocess.Popen([sys.executable, args.demo_server, "--port-file", str(port_file)],
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not wait_for(lambda: port_file.exists() and port_file.read_text().strip(), 10, 0.05):
+        demo, feed_url = program_session.start_demo_services(args.demo_server, work)
+        processes.append(demo)
+        if feed_url is None:
             print("FAIL: the demo services did not start")
             return 1
-        feed_url = "http://127.0.0.1:{}/feeds/".format(port_file.read_text().strip())
-        program_dir = work / "program"
-        program_dir.mkdir()
-        shutil.copy2(args.program, program_dir / "vantrel")
-        write_conf(program_dir / "Data", feed_url)
+        program_path = program_session.install_program(args.program, work, feed_url)
 
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        program = subprocess.Popen([str(program_dir / "vantrel")], env=env)
+        program = subprocess.Popen([str(program_path)], env=env)
         processes.append(program)
         run_checks(program.pid, first_domestic_name)
         check(program.poll() is None, "the program is still running")
     finally:
         for process in reversed(processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            program_session.stop(process)
         shutil.rmtree(work, ignore_errors=True)
 
     if failures:

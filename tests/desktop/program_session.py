@@ -1,0 +1,66 @@
+"""What the desktop checks and the start-up benchmark share: a copy of the program in a fresh program
+directory of its own, on the calendars of the local demo services, and the waits and stops around it."""
+
+import pathlib
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+
+def wait_for(find, timeout, interval=0.2):
+    """The first truthy result of find() within timeout seconds, or None. An exception counts as no
+    result: the things looked at (windows, the accessibility tree) change while they are read."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = find()
+        except Exception:
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+def stop(process, sig=signal.SIGTERM, timeout=10):
+    """Asks a process to end with sig, and kills it when it has not ended within timeout seconds."""
+    if process.poll() is not None:
+        return
+    process.send_signal(sig)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def write_conf(data_dir, feed_url):
+    """A settings file that points the program at feed_url (code page 936, CR LF)."""
+    data_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
+    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\n".format(feed_url)
+    (data_dir / "conf.ini").write_bytes(text.encode("gb18030"))
+
+
+def start_demo_services(demo_server, work):
+    """Starts scripts/demo-server.py on 127.0.0.1. Returns the process and the feeds' base URL; the URL
+    is None when the services did not start."""
+    port_file = pathlib.Path(work) / "port"
+    process = subprocess.Popen([sys.executable, str(demo_server), "--port-file", str(port_file)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not wait_for(lambda: port_file.exists() and port_file.read_text().strip(), 10, 0.02):
+        return process, None
+    return process, "http://127.0.0.1:{}/feeds/".format(port_file.read_text().strip())
+
+
+def install_program(program, work, feed_url):
+    """Copies the program into a program directory of its own below work, with a settings file for
+    feed_url. Returns the path of the copy."""
+    program_dir = pathlib.Path(work) / "program"
+    program_dir.mkdir()
+    copy = program_dir / "vantrel"
+    shutil.copy2(program, copy)
+    write_conf(program_dir / "Data", feed_url)
+    return copy
