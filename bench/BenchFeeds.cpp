@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr qsizetype mib = 1024 * 1024;
 
 // 1 MiB of Base64 text without line breaks (EVP_DecodeBlock reads no line breaks).
 const QByteArray& base64MiB()
 {
     static const QByteArray text = [] {
-        QByteArray data(kMiB / 4 * 3, Qt::Uninitialized);
+        QByteArray data(mib / 4 * 3, Qt::Uninitialized);
         QRandomGenerator random(42);
         for (char& ch : data)
             ch = static_cast<char>(random.bounded(256));
@@ -81,7 +81,7 @@ const QByteArray& domesticFeedBody()
         QStringList entries;
         QString json;
         int count = 0;
-        while (json.toUtf8().size() < kMiB * 3 / 4) {
+        while (json.toUtf8().size() < mib * 3 / 4) {
             entries << QStringLiteral(
                            "{\"name\":\"第%1届星河杯网络安全挑战赛\",\"link\":\"https://ctf%1.example.com/"
                            "\",\"type\":\"线上赛\",\"bmks\":\"2026年12月01日 09:00\",\"bmjz\":\"2026-12-25 "

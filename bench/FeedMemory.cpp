@@ -72,17 +72,18 @@ std::string base64Wrapped(const std::string& data)
     encoded.reserve(data.size() / 3 * 4 + 4);
     size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
-        const unsigned v =
-            (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
+        const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
+                           static_cast<unsigned char>(data[i + 1]) << 8 |
+                           static_cast<unsigned char>(data[i + 2]);
         encoded += alphabet[v >> 18];
         encoded += alphabet[(v >> 12) & 63];
         encoded += alphabet[(v >> 6) & 63];
         encoded += alphabet[v & 63];
     }
     if (i < data.size()) {
-        unsigned v = (unsigned char)data[i] << 16;
+        unsigned v = static_cast<unsigned char>(data[i]) << 16;
         if (i + 1 < data.size())
-            v |= (unsigned char)data[i + 1] << 8;
+            v |= static_cast<unsigned char>(data[i + 1]) << 8;
         encoded += alphabet[v >> 18];
         encoded += alphabet[(v >> 12) & 63];
         encoded += i + 1 < data.size() ? alphabet[(v >> 6) & 63] : '=';

@@ -24,6 +24,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "desktop"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import program_session  # noqa: E402  (shared with the desktop checks)
 MAIN_TITLE = "Vantrel by.Dunmoor"
 PLAIN_TITLE = "Vantrel plain window"

@@ -11,9 +11,9 @@ class AboutPage : public QWidget
 public:
     explicit AboutPage(QWidget* parent = nullptr);
 
-    QWidget* 图片框EX14 = nullptr;
-    PictureButton* 图片按钮EX_首页介绍5 = nullptr;
-    PictureButton* 图片按钮EX_首页介绍6 = nullptr;
-    PictureButton* 图片按钮EX_首页介绍7 = nullptr;
-    PictureButton* 图片按钮EX_首页介绍8 = nullptr;
+    QWidget* card = nullptr;
+    PictureButton* videoPageButton = nullptr;
+    PictureButton* musicPageButton = nullptr;
+    PictureButton* contactButton = nullptr;
+    PictureButton* supportButton = nullptr;
 };

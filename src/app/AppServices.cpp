@@ -1,12 +1,7 @@
 #include "AppServices.h"
 
 #include "FeedClient.h"
-#include "Pictures.h"
-#include "UiStyle.h"
 #include "WorkerThreads.h"
-
-#include <QApplication>
-#include <QFile>
 
 FeedClient& AppServices::feedClient()
 {
@@ -18,13 +13,4 @@ WorkerThreads& AppServices::workers()
 {
     static auto* threads = new WorkerThreads;
     return *threads;
-}
-
-void AppServices::applyStyleSheet(QApplication& app)
-{
-    Pictures::registerResources();
-    UiStyle::applyApplicationLook();
-    QFile file(QStringLiteral(":/app/vantrel.qss"));
-    if (file.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(file.readAll()));
 }

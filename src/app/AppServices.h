@@ -1,7 +1,6 @@
 #pragma once
 
 class FeedClient;
-class QApplication;
 class WorkerThreads;
 
 // Objects that live as long as the process. They outlive the main window on purpose: a worker that is
@@ -9,5 +8,4 @@ class WorkerThreads;
 namespace AppServices {
 FeedClient& feedClient();
 WorkerThreads& workers();
-void applyStyleSheet(QApplication& app);
 } // namespace AppServices

@@ -1,14 +1,14 @@
 #include "PictureButton.h"
 
-#include "Pictures.h"
+#include "UiPictures.h"
 #include "UiStyle.h"
 
 #include <QFocusEvent>
 #include <QPainter>
 
 namespace {
-const QColor accent = QColor::fromRgba(UiStyle::accent);
-const QColor idleText(0x53, 0x5A, 0x66);
+const QColor accent = UiStyle::colour(UiStyle::accent);
+const QColor idleText = UiStyle::colour(UiStyle::captionText);
 } // namespace
 
 PictureButton::PictureButton(const QString& objectName, const QString& iconResource, const QString& caption,
@@ -50,7 +50,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool captioned = !text().isEmpty() && width() > 60;
     const bool hovered = m_hovered && m_clickable;
-    QColor foreground = m_selected ? QColor(Qt::white) : (hovered ? accent : idleText);
+    QColor foreground = m_selected ? UiStyle::colour(UiStyle::textOnColour) : (hovered ? accent : idleText);
     if (captioned) {
         if (m_selected) {
             painter.setPen(Qt::NoPen);
@@ -58,11 +58,11 @@ void PictureButton::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(rect().adjusted(0, 1, 0, -1), 8, 8);
         } else if (hovered) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0x3A, 0x7A, 0xFE, 0x18));
+            painter.setBrush(UiStyle::colour(UiStyle::accentWash));
             painter.drawRoundedRect(rect().adjusted(0, 1, 0, -1), 8, 8);
         }
         const int side = 20;
-        const QPixmap icon = Pictures::render(m_iconResource, QSize(side, side), foreground);
+        const QPixmap icon = UiPictures::render(m_iconResource, QSize(side, side), 0, foreground);
         painter.drawPixmap(18, (height() - side) / 2, icon);
         QFont font = painter.font();
         font.setPixelSize(14);
@@ -73,7 +73,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     } else {
         if (!hovered)
             foreground = idleText;
-        const QPixmap icon = Pictures::render(m_iconResource, size(), foreground);
+        const QPixmap icon = UiPictures::render(m_iconResource, size(), 0, foreground);
         painter.drawPixmap(0, 0, icon);
     }
     if (hasFocus() && m_keyboardFocus) {

@@ -15,7 +15,6 @@ public:
 
     // A picture that has no action yet looks like one: no hand cursor, no hover colour, no focus.
     void setClickable(bool clickable);
-    bool isClickable() const { return m_clickable; }
     void setSelected(bool selected);
 
 protected:

@@ -4,6 +4,8 @@
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "TerminationSignals.h"
+#include "UiStyle.h"
+#include "VantrelVersion.h"
 #include "WorkerThreads.h"
 
 #include <QApplication>
@@ -15,10 +17,10 @@ int Program::run(int& argc, char** argv, const std::function<void(MainWindow&)>&
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
     // The program lives on in the tray when its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
-    AppServices::applyStyleSheet(app);
+    UiStyle::applyApplicationLook();
 
     // Logout or a service manager asks the program to end (SIGTERM, SIGINT, SIGHUP). The request ends
     // every event loop of this thread, a question's or a notice's nested loop first, each of which

@@ -19,8 +19,8 @@ public:
 
     void showStage(const QString& text);
 
-    QLabel* 图片框EX1 = nullptr; // the splash picture
-    QLabel* 图片框EX2 = nullptr; // the stage picture
+    QLabel* logoPicture = nullptr;  // 图片框EX1
+    QLabel* stagePicture = nullptr; // 图片框EX2: which loader started last
 
 protected:
     void paintEvent(QPaintEvent* event) override;

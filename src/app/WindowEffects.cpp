@@ -107,7 +107,7 @@ void WindowEffects::shrinkAway(QWidget* window, int style)
             window->show();
         }
         QCoreApplication::processEvents();
-        ResponsiveDelay(10, 0);
+        ResponsiveDelay(10, TimeUnit::Milliseconds);
         window->setGeometry(step.x(), step.y(), std::max(step.width(), 1), std::max(step.height(), 1));
     }
 }

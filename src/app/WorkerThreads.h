@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QThread>
 #include <functional>
 
-// The program's long-running workers, kept in two lists as start-up makes them: list A holds the
-// start-up worker and the background worker it may start, list B the loaders and the statistics worker.
+// The program's long-running workers, kept in two lists as start-up makes them: the start-up worker
+// (single-instance check, start-up update check) with the background update worker it may start, and
+// the loaders with the statistics workers.
 // Workers are never killed: stopAll asks each to stop (interruption request, HTTP abort) and waits only
 // up to a short bound, so shutdown never hangs on a stuck server.
 class WorkerThreads
@@ -13,8 +15,8 @@ class WorkerThreads
 public:
     enum class List
     {
-        A,
-        B
+        StartupAndUpdate,
+        Loaders
     };
 
     WorkerThreads() = default;
@@ -22,12 +24,14 @@ public:
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-    QThread* start(List list, std::function<void()> work);
-    // Stops list B, then list A. Returns true when every worker has ended within boundMs.
+    // Starts `work` on a thread of its own named `name` (what it loads or checks).
+    QThread* start(List list, const QString& name, std::function<void()> work);
+    // Stops the loaders, then the start-up and update workers. Returns true when every worker has ended
+    // within boundMs.
     bool stopAll(int boundMs);
     bool anyRunning() const;
 
 private:
-    QList<QThread*> m_listA;
-    QList<QThread*> m_listB;
+    QList<QThread*> m_startupAndUpdateWorkers;
+    QList<QThread*> m_loaders;
 };

@@ -1,7 +1,6 @@
 #include "CompetitionDetailWindow.h"
 
 #include "DetailCopyText.h"
-#include "PageStyle.h"
 #include "Toast.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
@@ -36,11 +35,7 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     setWindowTitle(QStringLiteral("Vantrel_比赛信息"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
-QLabel[caption="true"] { color: #7A828E; }
-QToolButton#关闭按钮 { border: none; border-radius: 4px; background: transparent; }
-QToolButton#关闭按钮:hover { background: #F0F2F5; }
-)"));
+    setStyleSheet(UiStyle::pageStyleSheet());
     frame()->setCornerRadius(10);
     frame()->setDragArea(QRect(0, 0, windowWidth, titleBarHeight));
 
@@ -60,8 +55,7 @@ QToolButton#关闭按钮:hover { background: #F0F2F5; }
         QIcon(UiPictures::render(UiPictures::closePath(false), QSize(14, 14), devicePixelRatioF())));
     connect(关闭按钮, &QToolButton::clicked, this, &QWidget::close);
 
-    按钮EX1 =
-        PageStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
+    按钮EX1 = UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
     connect(按钮EX1, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
 }
 

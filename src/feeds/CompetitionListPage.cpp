@@ -4,7 +4,6 @@
 #include "CompetitionListSink.h"
 #include "NoticeWindow.h"
 #include "OffThreadCall.h"
-#include "PageStyle.h"
 #include "ResponsiveDelay.h"
 #include "Toast.h"
 #include "UiStyle.h"
@@ -38,8 +37,7 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
     : QWidget(parent), m_feeds(feeds), m_mainWindow(mainWindow), m_kind(kind)
 {
     setObjectName(pageName);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(PageStyle::sheet() + QStringLiteral("#%1 { background: #FFFFFF; }\n").arg(pageName));
+    UiStyle::stylePage(this);
     resize(pageWidth, pageHeight);
 
     m_heading = new QLabel(heading, this);
@@ -47,9 +45,9 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
     m_heading->setGeometry(margin, buttonTop, 300, buttonHeight);
     m_heading->setFont(UiStyle::pixelFont(20, true));
 
-    m_refreshButton = PageStyle::createAccentButton(refreshName, QStringLiteral("刷新"), this);
+    m_refreshButton = UiStyle::createAccentButton(refreshName, QStringLiteral("刷新"), this);
     m_refreshButton->setGeometry(pageWidth - margin - 96, buttonTop, 96, buttonHeight);
-    m_detailsButton = PageStyle::createAccentButton(detailsName, QStringLiteral("查看详情"), this);
+    m_detailsButton = UiStyle::createAccentButton(detailsName, QStringLiteral("查看详情"), this);
     m_detailsButton->setGeometry(m_refreshButton->x() - 12 - 110, buttonTop, 110, buttonHeight);
 
     m_list = createCompetitionList(listName, heading, this);
@@ -100,7 +98,7 @@ void CompetitionListPage::refresh()
     const bool loaded = callOffThread([feeds, kind] {
         return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
     });
-    ResponsiveDelay(pauseAfterLoadMs, 0);
+    ResponsiveDelay(pauseAfterLoadMs, TimeUnit::Milliseconds);
     if (!self)
         return;
     m_refreshing = false;

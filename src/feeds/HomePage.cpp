@@ -1,7 +1,6 @@
 #include "HomePage.h"
 
 #include "Clock.h"
-#include "PageStyle.h"
 #include "UiStyle.h"
 
 #include <QFrame>
@@ -31,9 +30,9 @@ QIcon jumpIcon()
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEA, 0xF1, 0xFF));
+    painter.setBrush(UiStyle::colour(UiStyle::accentTint));
     painter.drawEllipse(QRectF(0, 0, size, size));
-    QPen pen(QColor(0x3A, 0x7A, 0xFE), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(UiStyle::colour(UiStyle::accent), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     QPainterPath chevron;
@@ -66,19 +65,9 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("页面_首页介绍"));
     setAttribute(Qt::WA_StyledBackground);
     resize(pageWidth, pageHeight);
-    setStyleSheet(PageStyle::sheet() + QStringLiteral(R"(
-#页面_首页介绍 { background: #FFFFFF; }
-QLabel#标签EX17 { color: #7A828E; }
-QLabel[countCaption="true"] { color: #535A66; }
-QLabel[count="true"] { color: #3A7AFE; }
-QFrame[rule="true"] { background: #EEF0F3; border: none; }
-QFrame#图片框EX12_标记 { background: #3A7AFE; border: none; border-radius: 2px; }
-QLabel#标签EX18 { color: #535A66; line-height: 150%; }
-QToolButton[jump="true"] { border: none; background: transparent; border-radius: 14px; }
-QToolButton[jump="true"]:hover { background: #DCE7FF; }
-)"));
+    UiStyle::stylePage(this);
 
-    图片框EX12 = PageStyle::createCard(QStringLiteral("图片框EX12"), this);
+    图片框EX12 = UiStyle::createCard(QStringLiteral("图片框EX12"), this);
     图片框EX12->setGeometry(margin, margin, 700, 72);
     auto* marker = new QFrame(图片框EX12);
     marker->setObjectName(QStringLiteral("图片框EX12_标记"));
@@ -114,7 +103,7 @@ QToolButton[jump="true"]:hover { background: #DCE7FF; }
                                      {&标签EX_个人_比赛进行, "标签EX_个人_比赛进行", "比赛进行中"}});
 
     const int announcementTop = panelTop + panelHeight + margin;
-    图片框EX11 = PageStyle::createCard(QStringLiteral("图片框EX11"), this);
+    图片框EX11 = UiStyle::createCard(QStringLiteral("图片框EX11"), this);
     图片框EX11->setGeometry(margin, announcementTop, pageWidth - 2 * margin,
                             pageHeight - announcementTop - margin);
     标签EX8 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
@@ -133,7 +122,7 @@ QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, 
                                 const QString& jumpName, const QString& jumpCaption,
                                 std::initializer_list<CountRow> rows)
 {
-    QFrame* panel = PageStyle::createCard(panelName, this);
+    QFrame* panel = UiStyle::createCard(panelName, this);
     panel->setGeometry(x, panelTop, panelWidth, panelHeight);
 
     auto* heading = new QLabel(title, panel);

@@ -15,7 +15,6 @@ public:
     // True when this process now holds the lock named by `key` (it keeps it until release() or exit).
     bool tryAcquire(const QString& key);
     void release();
-    bool isHeld() const;
 
 private:
     int m_handle = -1;

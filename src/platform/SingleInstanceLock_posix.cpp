@@ -47,8 +47,3 @@ void SingleInstanceLock::release()
         m_handle = -1;
     }
 }
-
-bool SingleInstanceLock::isHeld() const
-{
-    return m_handle >= 0;
-}

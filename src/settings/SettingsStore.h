@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VantrelVersion.h"
+
 #include <QString>
 
 // Single values of Data/conf.ini. Nothing is cached: every read goes to the file, every write is
@@ -59,5 +61,5 @@ inline const QString 比赛通知 = QStringLiteral("比赛通知");
 } // namespace Key
 
 // The value the first-start check writes to 软件设置/Version.
-inline const QString VersionValue = QStringLiteral("1.1.0");
+inline const QString VersionValue = QStringLiteral(VANTREL_VERSION);
 } // namespace SettingsStore

@@ -40,45 +40,21 @@ QString normalisedLineBreaks(QString text)
     return text;
 }
 
-QString colourName(QRgb rgb)
-{
-    return QColor::fromRgba(rgb).name(QColor::HexRgb);
-}
-
-QString iconDescription(int icon)
+QString iconDescription(MessageIcon icon)
 {
     switch (icon) {
-    case 0:
+    case MessageIcon::Question:
         return QStringLiteral("询问");
-    case 1:
+    case MessageIcon::Information:
         return QStringLiteral("信息");
-    case 2:
+    case MessageIcon::Success:
         return QStringLiteral("成功");
-    case 3:
+    case MessageIcon::Warning:
         return QStringLiteral("警告");
-    case 4:
+    case MessageIcon::Error:
         return QStringLiteral("错误");
-    default:
-        return {};
     }
-}
-
-void setTextColour(QLabel* label, QRgb colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
-    label->setPalette(palette);
-}
-
-QString buttonSheet(QRgb background, QRgb hover, QRgb pressed, QRgb border, QRgb text)
-{
-    return QStringLiteral(
-               "QPushButton { background: %1; border: 1px solid %4; border-radius: 4px; color: %5; }"
-               "QPushButton:hover { background: %2; }"
-               "QPushButton:pressed { background: %3; }"
-               "QPushButton:focus { outline: none; }")
-        .arg(colourName(background), colourName(hover), colourName(pressed), colourName(border),
-             colourName(text));
+    return {};
 }
 
 QRect outerRect(const QWidget* widget)
@@ -103,46 +79,46 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     WindowFrame* frameControl = frame();
     frameControl->setAccessibleName(parameters.title);
 
-    标签EX1 = new QLabel(frameControl);
-    标签EX1->setObjectName(QStringLiteral("标签EX1"));
-    标签EX1->setGeometry(37, 21, 330, 26);
-    标签EX1->setFont(UiStyle::font(14, true)); // no smaller than the message below it
-    标签EX1->setTextFormat(Qt::PlainText);
+    titleLabel = new QLabel(frameControl);
+    titleLabel->setObjectName(QStringLiteral("标签EX1"));
+    titleLabel->setGeometry(37, 21, 330, 26);
+    titleLabel->setFont(UiStyle::font(14, true)); // no smaller than the message below it
+    titleLabel->setTextFormat(Qt::PlainText);
 
-    图片框EX1 = new QLabel(frameControl);
-    图片框EX1->setObjectName(QStringLiteral("图片框EX1"));
-    图片框EX1->setGeometry(40, 73, 60, 60);
+    iconPicture = new QLabel(frameControl);
+    iconPicture->setObjectName(QStringLiteral("图片框EX1"));
+    iconPicture->setGeometry(40, 73, 60, 60);
 
-    标签EX2 = new QLabel(frameControl);
-    标签EX2->setObjectName(QStringLiteral("标签EX2"));
-    标签EX2->setFont(messageFont());
-    标签EX2->setTextFormat(Qt::PlainText);
-    标签EX2->setWordWrap(true);
-    标签EX2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageLabel = new QLabel(frameControl);
+    messageLabel->setObjectName(QStringLiteral("标签EX2"));
+    messageLabel->setFont(messageFont());
+    messageLabel->setTextFormat(Qt::PlainText);
+    messageLabel->setWordWrap(true);
+    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    按钮EX1 = new QPushButton(QStringLiteral("确定"), frameControl);
-    按钮EX1->setObjectName(QStringLiteral("按钮EX1"));
-    按钮EX1->setFont(UiStyle::font(10));
-    按钮EX1->setCursor(Qt::PointingHandCursor);
+    confirmButton = new QPushButton(QStringLiteral("确定"), frameControl);
+    confirmButton->setObjectName(QStringLiteral("按钮EX1"));
+    confirmButton->setFont(UiStyle::font(10));
+    confirmButton->setCursor(Qt::PointingHandCursor);
 
-    按钮EX2 = new QPushButton(QStringLiteral("取消"), frameControl);
-    按钮EX2->setObjectName(QStringLiteral("按钮EX2"));
-    按钮EX2->setFont(UiStyle::font(10));
-    按钮EX2->setCursor(Qt::PointingHandCursor);
+    cancelButton = new QPushButton(QStringLiteral("取消"), frameControl);
+    cancelButton->setObjectName(QStringLiteral("按钮EX2"));
+    cancelButton->setFont(UiStyle::font(10));
+    cancelButton->setCursor(Qt::PointingHandCursor);
 
-    图片按钮EX1 = new QPushButton(frameControl);
-    图片按钮EX1->setObjectName(QStringLiteral("图片按钮EX1"));
-    图片按钮EX1->setGeometry(381, 23, 25, 26);
-    图片按钮EX1->setAccessibleName(QStringLiteral("关闭"));
-    图片按钮EX1->setToolTip(QStringLiteral("关闭"));
-    图片按钮EX1->setFlat(true);
-    图片按钮EX1->setFocusPolicy(Qt::NoFocus);
-    图片按钮EX1->setCursor(Qt::PointingHandCursor);
-    图片按钮EX1->setIconSize(QSize(20, 20));
+    closeButton = new QPushButton(frameControl);
+    closeButton->setObjectName(QStringLiteral("图片按钮EX1"));
+    closeButton->setGeometry(381, 23, 25, 26);
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    closeButton->setFlat(true);
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setIconSize(QSize(20, 20));
 
-    connect(按钮EX1, &QPushButton::clicked, this, &MessageWindow::confirm);
-    connect(按钮EX2, &QPushButton::clicked, this, &QWidget::close);
-    connect(图片按钮EX1, &QPushButton::clicked, this, &QWidget::close);
+    connect(confirmButton, &QPushButton::clicked, this, &MessageWindow::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     // Height rule: the message's measured height below the label's top plus 75, never below the design.
     const QString message = normalisedLineBreaks(parameters.message);
@@ -152,10 +128,10 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     const int labelHeight = qMax(minimumMessageHeight, textHeight);
     setFixedSize(designWidth, windowHeight);
     frameControl->setGeometry(rect()); // a hidden window reports its new size only when shown
-    标签EX2->setGeometry(messageLeft, messageTop, messageWidth, labelHeight);
+    messageLabel->setGeometry(messageLeft, messageTop, messageWidth, labelHeight);
     const int buttonTop = windowHeight - (designHeight - 161);
-    按钮EX1->setGeometry(confirmLeft, buttonTop, buttonWidth, buttonHeight);
-    按钮EX2->setGeometry(cancelLeft, buttonTop, buttonWidth, buttonHeight);
+    confirmButton->setGeometry(confirmLeft, buttonTop, buttonWidth, buttonHeight);
+    cancelButton->setGeometry(cancelLeft, buttonTop, buttonWidth, buttonHeight);
 
     if (owner) {
         const QRect ownerRect = outerRect(owner);
@@ -164,28 +140,34 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     }
 
     applyTheme(parameters.theme, parameters.confirmStyle);
-    applyButtonLayout(parameters.buttonLayout);
+    applyButtonLayout(parameters.buttons);
 
     if (ownerFrame) {
-        if (parameters.maskMode == 2) {
-            m_mask =
-                new MaskOverlay(ownerFrame, QStringLiteral("滤镜_遮罩"), parameters.maskRect,
-                                QColor(0, 0, 0, 50), static_cast<int>(std::trunc(2.0 * parameters.blur)));
-        } else if (parameters.maskMode == 1) {
+        switch (parameters.maskMode) {
+        case MaskMode::BlurFilter:
+            // The filter dims with its own tint; the mask colour is the colour layer's.
+            m_mask = new MaskOverlay(ownerFrame, QStringLiteral("滤镜_遮罩"), parameters.maskRect,
+                                     UiStyle::colour(UiStyle::maskTint),
+                                     static_cast<int>(std::trunc(2.0 * parameters.blur)));
+            break;
+        case MaskMode::ColourLayer:
             m_mask = new MaskOverlay(ownerFrame, QStringLiteral("图片_遮罩"), parameters.maskRect,
-                                     QColor::fromRgba(parameters.maskColor), 0);
+                                     UiStyle::colour(parameters.maskColour), 0);
+            break;
+        case MaskMode::None:
+            break;
         }
     }
 
     const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
-    图片框EX1->setPixmap(
+    iconPicture->setPixmap(
         UiPictures::render(UiPictures::messageIconPath(parameters.icon), QSize(60, 60), ratio));
-    图片框EX1->setAccessibleName(iconDescription(parameters.icon));
-    标签EX1->setText(parameters.title);
-    标签EX2->setText(message);
+    iconPicture->setAccessibleName(iconDescription(parameters.icon));
+    titleLabel->setText(parameters.title);
+    messageLabel->setText(message);
 
-    按钮EX1->setDefault(true);
-    按钮EX1->setFocus();
+    confirmButton->setDefault(true);
+    confirmButton->setFocus();
 }
 
 MessageWindow::~MessageWindow()
@@ -265,71 +247,74 @@ void MessageWindow::confirm()
     close();
 }
 
-void MessageWindow::applyTheme(int theme, int confirmStyle)
+void MessageWindow::applyTheme(MessageTheme theme, ConfirmButtonStyle confirmStyle)
 {
-    const bool dark = theme == 1;
-    const QRgb textColour = dark ? 0xFFFFFFFF : UiStyle::text;
-    setTextColour(标签EX1, textColour);
-    setTextColour(标签EX2, textColour);
+    const bool dark = theme == MessageTheme::Dark;
+    const QRgb textColour = dark ? UiStyle::textOnColour : UiStyle::text;
+    UiStyle::setTextColour(titleLabel, textColour);
+    UiStyle::setTextColour(messageLabel, textColour);
 
     if (dark) {
-        frame()->setColors(QColor::fromRgba(UiStyle::darkWindowBackground),
-                           QColor::fromRgba(UiStyle::darkBorder));
-        按钮EX2->setStyleSheet(
-            buttonSheet(UiStyle::darkControl, 0xFF474E58, 0xFF343941, 0xFF4A515B, 0xFFFFFFFF));
+        frame()->setColors(UiStyle::colour(UiStyle::darkWindowBackground),
+                           UiStyle::colour(UiStyle::darkBorder));
+        cancelButton->setStyleSheet(UiStyle::buttonStyleSheet(
+            UiStyle::darkControl, UiStyle::darkControlHover, UiStyle::darkControlPressed,
+            UiStyle::darkControlBorder, UiStyle::textOnColour));
     } else {
-        frame()->setColors(QColor::fromRgba(UiStyle::windowBackground), QColor::fromRgba(UiStyle::border));
-        按钮EX2->setStyleSheet(buttonSheet(UiStyle::windowBackground, UiStyle::pageBackground, 0xFFE9EDF2,
-                                           UiStyle::border, UiStyle::secondaryText));
+        frame()->setColors(UiStyle::colour(UiStyle::windowBackground), UiStyle::colour(UiStyle::border));
+        cancelButton->setStyleSheet(
+            UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::pageBackground,
+                                      UiStyle::pressedBackground, UiStyle::border, UiStyle::secondaryText));
     }
-    图片按钮EX1->setIcon(
+    closeButton->setIcon(
         QIcon(UiPictures::render(UiPictures::closePath(dark), QSize(20, 20), qApp->devicePixelRatio())));
-    图片按钮EX1->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
 
     switch (confirmStyle) {
-    case 1:
-        按钮EX1->setStyleSheet(
-            buttonSheet(UiStyle::success, 0xFF3CC483, 0xFF22A065, UiStyle::success, 0xFFFFFFFF));
+    case ConfirmButtonStyle::Success:
+        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::success, UiStyle::successHover,
+                                                               UiStyle::successPressed, UiStyle::success,
+                                                               UiStyle::textOnColour));
         break;
-    case 2:
-        按钮EX1->setStyleSheet(
-            buttonSheet(UiStyle::danger, 0xFFF46B68, 0xFFD9403D, UiStyle::danger, 0xFFFFFFFF));
+    case ConfirmButtonStyle::Danger:
+        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::danger, UiStyle::dangerHover,
+                                                               UiStyle::dangerPressed, UiStyle::danger,
+                                                               UiStyle::textOnColour));
         break;
-    default:
-        按钮EX1->setStyleSheet(
-            buttonSheet(UiStyle::accent, 0xFF5A90FE, 0xFF2C66E0, UiStyle::accent, 0xFFFFFFFF));
+    case ConfirmButtonStyle::Accent:
+        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::accent, UiStyle::accentLight,
+                                                               UiStyle::accentDeep, UiStyle::accent,
+                                                               UiStyle::textOnColour));
         break;
     }
 }
 
-void MessageWindow::applyButtonLayout(int layout)
+void MessageWindow::applyButtonLayout(MessageButtons buttons)
 {
-    switch (layout) {
-    case 1:
-        按钮EX2->hide();
+    switch (buttons) {
+    case MessageButtons::Confirm:
+        cancelButton->hide();
         break;
-    case 2:
-        按钮EX1->setText(QStringLiteral("是"));
-        按钮EX2->setText(QStringLiteral("否"));
+    case MessageButtons::YesNo:
+        confirmButton->setText(QStringLiteral("是"));
+        cancelButton->setText(QStringLiteral("否"));
         break;
-    case 3:
-        按钮EX1->setText(QStringLiteral("我知道了"));
-        按钮EX2->hide();
+    case MessageButtons::GotIt:
+        confirmButton->setText(QStringLiteral("我知道了"));
+        cancelButton->hide();
         break;
-    case 4:
-        按钮EX1->setText(QStringLiteral("朕知道了"));
-        按钮EX2->hide();
+    case MessageButtons::ImperialGotIt:
+        confirmButton->setText(QStringLiteral("朕知道了"));
+        cancelButton->hide();
         break;
-    default:
+    case MessageButtons::ConfirmCancel:
         break;
     }
-    按钮EX1->setAccessibleName(按钮EX1->text());
-    按钮EX2->setAccessibleName(按钮EX2->text());
+    confirmButton->setAccessibleName(confirmButton->text());
+    cancelButton->setAccessibleName(cancelButton->text());
 }
 
-int showMessageWindow(QWidget* owner, const QString& title, int icon, const QString& message,
-                      int buttonLayout, int theme, int confirmStyle, int maskMode, const QRect& maskRect,
-                      QRgb maskColor, int blur)
+int showMessageWindow(QWidget* owner, const MessageWindowParameters& parameters)
 {
     // Windows live on the user-interface thread only.
     if (!qApp || QThread::currentThread() != qApp->thread())
@@ -338,8 +323,6 @@ int showMessageWindow(QWidget* owner, const QString& title, int icon, const QStr
     if (!frame)
         return -1;
 
-    const MessageWindowParameters parameters{title,        icon,     message,  buttonLayout, theme,
-                                             confirmStyle, maskMode, maskRect, maskColor,    blur};
     MessageWindow::recordShown(parameters);
     if (const std::optional<int> preset = MessageWindow::presetAnswerForTesting())
         return *preset;

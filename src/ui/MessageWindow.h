@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiPictures.h"
+#include "UiStyle.h"
 #include "WindowFrame.h"
 
 #include <QPointer>
@@ -12,18 +14,50 @@ class QLabel;
 class QPushButton;
 class MaskOverlay;
 
+// The captions of the two buttons; the layouts with one button hide the cancel button.
+enum class MessageButtons
+{
+    ConfirmCancel, // "确定" and "取消"
+    Confirm,       // "确定"
+    YesNo,         // "是" and "否"
+    GotIt,         // "我知道了"
+    ImperialGotIt, // "朕知道了"
+};
+
+enum class MessageTheme
+{
+    Light,
+    Dark,
+};
+
+// The colour of the confirm button.
+enum class ConfirmButtonStyle
+{
+    Accent,
+    Success,
+    Danger,
+};
+
+// What covers the owner while the message is open.
+enum class MaskMode
+{
+    None,
+    ColourLayer, // a layer in the mask colour
+    BlurFilter,  // a dimming filter
+};
+
 // What a message window shows and how.
 struct MessageWindowParameters
 {
-    QString title;
-    int icon = 0;         // 0 question, 1 information, 2 success, 3 warning, 4 error
-    QString message;      // may contain line breaks
-    int buttonLayout = 0; // 0 确定/取消, 1 确定, 2 是/否, 3 我知道了, 4 朕知道了
-    int theme = 0;        // 0 light, 1 dark
-    int confirmStyle = 0; // 0 blue, 1 green, 2 red
-    int maskMode = 2;     // 2 dimming filter over the owner, 1 a layer in the mask colour, others none
-    QRect maskRect;       // on the owner's frame; all zeros covers the whole owner
-    QRgb maskColor = 0x32000000;
+    QString title{};
+    MessageIcon icon = MessageIcon::Question;
+    QString message{}; // may contain line breaks
+    MessageButtons buttons = MessageButtons::ConfirmCancel;
+    MessageTheme theme = MessageTheme::Light;
+    ConfirmButtonStyle confirmStyle = ConfirmButtonStyle::Accent;
+    MaskMode maskMode = MaskMode::BlurFilter;
+    QRect maskRect{}; // on the owner's frame; all zeros covers the whole owner
+    QRgb maskColour = UiStyle::maskTint;
     int blur = 0; // the filter's blur amount is trunc(2 × blur)
 };
 
@@ -59,14 +93,12 @@ public:
     static std::optional<MessageWindowParameters> lastShownForTesting();
     static void recordShown(const MessageWindowParameters& parameters);
 
-    QLabel* 标签EX1 = nullptr;
-    QLabel* 图片框EX1 = nullptr;
-    QLabel* 标签EX2 = nullptr;
-    QPushButton* 按钮EX1 = nullptr;
-    QPushButton* 按钮EX2 = nullptr;
-    QPushButton* 图片按钮EX1 = nullptr;
-
-    WindowFrame* 窗口EX1() const { return frame(); }
+    QLabel* titleLabel = nullptr;
+    QLabel* iconPicture = nullptr;
+    QLabel* messageLabel = nullptr;
+    QPushButton* confirmButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* closeButton = nullptr;
     MaskOverlay* mask() const;
 
 protected:
@@ -74,8 +106,8 @@ protected:
 
 private:
     void confirm();
-    void applyTheme(int theme, int confirmStyle);
-    void applyButtonLayout(int layout);
+    void applyTheme(MessageTheme theme, ConfirmButtonStyle confirmStyle);
+    void applyButtonLayout(MessageButtons buttons);
 
     int* m_result = nullptr;
     bool m_confirmed = false;
@@ -86,6 +118,4 @@ private:
 // (cancel, ×, Esc, or the owner went away). Returns −1 at once, showing nothing, when the owner does not
 // carry exactly one window frame control, or when called off the user-interface thread. The call blocks
 // while events go on being processed.
-int showMessageWindow(QWidget* owner, const QString& title, int icon, const QString& message,
-                      int buttonLayout, int theme, int confirmStyle, int maskMode, const QRect& maskRect,
-                      QRgb maskColor, int blur);
+int showMessageWindow(QWidget* owner, const MessageWindowParameters& parameters);

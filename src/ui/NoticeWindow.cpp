@@ -19,18 +19,16 @@ NoticeWindow::NoticeWindow(QWidget* owner, std::function<bool()> done)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(designWidth, designHeight);
 
-    图片框EX1 = new SpinnerPicture(UiPictures::refreshPath(), frame());
-    图片框EX1->setObjectName(QStringLiteral("图片框EX1"));
-    图片框EX1->setGeometry(7, 6, 50, 50);
-    图片框EX1->setAccessibleName(QStringLiteral("刷新中"));
+    spinnerPicture = new SpinnerPicture(UiPictures::refreshPath(), frame());
+    spinnerPicture->setObjectName(QStringLiteral("图片框EX1"));
+    spinnerPicture->setGeometry(7, 6, 50, 50);
+    spinnerPicture->setAccessibleName(QStringLiteral("刷新中"));
 
-    标签EX1 = new QLabel(QStringLiteral("数据刷新中，请稍后..."), frame());
-    标签EX1->setObjectName(QStringLiteral("标签EX1"));
-    标签EX1->setGeometry(61, 18, 200, 30);
-    标签EX1->setFont(UiStyle::font(11));
-    QPalette palette = 标签EX1->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(UiStyle::text));
-    标签EX1->setPalette(palette);
+    textLabel = new QLabel(QStringLiteral("数据刷新中，请稍后..."), frame());
+    textLabel->setObjectName(QStringLiteral("标签EX1"));
+    textLabel->setGeometry(61, 18, 200, 30);
+    textLabel->setFont(UiStyle::font(11));
+    UiStyle::setTextColour(textLabel, UiStyle::text);
 
     if (owner) {
         const QRect outer = owner->window()->frameGeometry();
@@ -38,11 +36,11 @@ NoticeWindow::NoticeWindow(QWidget* owner, std::function<bool()> done)
              static_cast<int>(std::trunc(outer.top() + (outer.height() - designHeight) / 2.0)));
     }
 
-    时钟1 = new QTimer(this);
-    时钟1->setObjectName(QStringLiteral("时钟1"));
-    时钟1->setInterval(tickMs);
-    connect(时钟1, &QTimer::timeout, this, &NoticeWindow::tick);
-    时钟1->start();
+    doneCheckTimer = new QTimer(this);
+    doneCheckTimer->setObjectName(QStringLiteral("时钟1"));
+    doneCheckTimer->setInterval(tickMs);
+    connect(doneCheckTimer, &QTimer::timeout, this, &NoticeWindow::tick);
+    doneCheckTimer->start();
 }
 
 void NoticeWindow::tick()
@@ -50,7 +48,7 @@ void NoticeWindow::tick()
     // Without a question to ask there is nothing to wait for.
     if (m_done && !m_done())
         return;
-    时钟1->stop();
+    doneCheckTimer->stop();
     close();
     deleteLater();
 }

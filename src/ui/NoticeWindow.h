@@ -22,9 +22,9 @@ public:
 
     NoticeWindow(QWidget* owner, std::function<bool()> done);
 
-    SpinnerPicture* 图片框EX1 = nullptr;
-    QLabel* 标签EX1 = nullptr;
-    QTimer* 时钟1 = nullptr;
+    SpinnerPicture* spinnerPicture = nullptr;
+    QLabel* textLabel = nullptr;
+    QTimer* doneCheckTimer = nullptr;
 
 private:
     void tick();

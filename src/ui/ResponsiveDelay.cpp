@@ -11,23 +11,23 @@ namespace {
 
 constexpr int stopPollMs = 50;
 
-qint64 unitFactor(int unit)
+// Milliseconds in one unit; 0 for a value outside the enumeration.
+qint64 unitFactor(TimeUnit unit)
 {
     switch (unit) {
-    case 0:
+    case TimeUnit::Milliseconds:
         return 1;
-    case 1:
+    case TimeUnit::Seconds:
         return 1000;
-    case 2:
+    case TimeUnit::Minutes:
         return 60000;
-    case 3:
+    case TimeUnit::Hours:
         return 3600000;
-    default:
-        return 0;
     }
+    return 0;
 }
 
-bool waitProcessingEvents(qint64 duration, int unit, const std::atomic_bool* stop)
+bool waitProcessingEvents(qint64 duration, TimeUnit unit, const std::atomic_bool* stop)
 {
     const qint64 factor = unitFactor(unit);
     if (duration <= 0 || factor == 0)
@@ -76,12 +76,12 @@ bool waitProcessingEvents(qint64 duration, int unit, const std::atomic_bool* sto
 
 } // namespace
 
-void ResponsiveDelay(qint64 duration, int unit)
+void ResponsiveDelay(qint64 duration, TimeUnit unit)
 {
     waitProcessingEvents(duration, unit, nullptr);
 }
 
-bool ResponsiveDelayUnlessStopped(qint64 duration, int unit, const std::atomic_bool& stop)
+bool ResponsiveDelayUnlessStopped(qint64 duration, TimeUnit unit, const std::atomic_bool& stop)
 {
     return waitProcessingEvents(duration, unit, &stop);
 }

@@ -12,7 +12,6 @@ class SpinnerPicture : public QWidget
 public:
     explicit SpinnerPicture(const QString& resource, QWidget* parent = nullptr);
 
-    bool isTurning() const { return m_turn.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

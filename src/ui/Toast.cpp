@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int animationCurve = 5;
+constexpr EasingCurve animationCurve = EasingCurve::CubicOut;
 constexpr int animationDuration = 150;
 constexpr int alphaStep = 18;
 constexpr int firstInstanceId = 1000000;
@@ -109,16 +109,16 @@ void Toast::show(ToastIcon icon, const QString& text, QWidget* anchor, int offse
     auto* window = new ToastWindow(shadow);
     s.window = window;
     const qreal ratio = anchor ? anchor->devicePixelRatioF() : qApp->devicePixelRatio();
-    window->图片框1->setPixmap(
+    window->iconPicture->setPixmap(
         UiPictures::render(icon == ToastIcon::Error ? UiPictures::errorPath() : UiPictures::successPath(),
                            QSize(28, 28), ratio));
-    window->图片框1->setAccessibleName(icon == ToastIcon::Error ? QStringLiteral("错误")
-                                                                : QStringLiteral("成功"));
-    window->透明标签1->setText(text);
+    window->iconPicture->setAccessibleName(icon == ToastIcon::Error ? QStringLiteral("错误")
+                                                                    : QStringLiteral("成功"));
+    window->textLabel->setText(text);
     window->setWindowTitle(text);
-    window->超级按钮_关闭->setVisible(closeButton);
-    window->透明标签1->resize(closeButton ? 168 : 192, window->透明标签1->height());
-    QObject::connect(window->超级按钮_关闭, &QPushButton::clicked, window, [] { startLift(); });
+    window->closeButton->setVisible(closeButton);
+    window->textLabel->resize(closeButton ? 168 : 192, window->textLabel->height());
+    QObject::connect(window->closeButton, &QPushButton::clicked, window, [] { startLift(); });
 
     const QRect outer = anchorRect(anchor);
     window->placeContent(QPoint(outer.left() + offsetX, outer.top() + topOffset), 0);
@@ -145,7 +145,7 @@ void Toast::show(ToastIcon icon, const QString& text, QWidget* anchor, int offse
             std::nullopt, animationDuration);
     }
 
-    ResponsiveDelay(displayMs, 0);
+    ResponsiveDelay(displayMs, TimeUnit::Milliseconds);
 
     // Only this call's own toast is lifted; a toast that replaced it meanwhile has its own call. A display
     // time shorter than the drop would otherwise leave the toast up for good: lift it once it has dropped.

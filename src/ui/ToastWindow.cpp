@@ -22,8 +22,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(UiStyle::border), 1));
-        painter.setBrush(QColor::fromRgba(UiStyle::windowBackground));
+        painter.setPen(QPen(UiStyle::colour(UiStyle::border), 1));
+        painter.setBrush(UiStyle::colour(UiStyle::windowBackground));
         painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1.0, ToastWindow::designHeight - 1.0), 4, 4);
     }
 };
@@ -52,35 +52,34 @@ ToastWindow::ToastWindow(bool shadow)
         auto* effect = new QGraphicsDropShadowEffect(m_panel);
         effect->setBlurRadius(14);
         effect->setOffset(0, 2);
-        effect->setColor(QColor(0, 0, 0, 56));
+        effect->setColor(UiStyle::colour(UiStyle::shadow));
         m_panel->setGraphicsEffect(effect);
     }
 
-    图片框1 = new QLabel(m_panel);
-    图片框1->setObjectName(QStringLiteral("图片框1"));
-    图片框1->setGeometry(5, 5, 28, 28);
+    iconPicture = new QLabel(m_panel);
+    iconPicture->setObjectName(QStringLiteral("图片框1"));
+    iconPicture->setGeometry(5, 5, 28, 28);
 
-    透明标签1 = new QLabel(m_panel);
-    透明标签1->setObjectName(QStringLiteral("透明标签1"));
-    透明标签1->setGeometry(40, 8, 168, 24);
-    透明标签1->setTextFormat(Qt::PlainText);
-    透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    透明标签1->setFont(UiStyle::font(10));
-    透明标签1->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette palette = 透明标签1->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(UiStyle::text));
-    透明标签1->setPalette(palette);
+    textLabel = new QLabel(m_panel);
+    textLabel->setObjectName(QStringLiteral("透明标签1"));
+    textLabel->setGeometry(40, 8, 168, 24);
+    textLabel->setTextFormat(Qt::PlainText);
+    textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textLabel->setFont(UiStyle::font(10));
+    textLabel->setAttribute(Qt::WA_TranslucentBackground);
+    UiStyle::setTextColour(textLabel, UiStyle::text);
 
-    超级按钮_关闭 = new QPushButton(QStringLiteral("×"), m_panel);
-    超级按钮_关闭->setObjectName(QStringLiteral("超级按钮_关闭"));
-    超级按钮_关闭->setGeometry(216, 0, 24, 38);
-    超级按钮_关闭->setAccessibleName(QStringLiteral("关闭"));
-    超级按钮_关闭->setFocusPolicy(Qt::NoFocus);
-    超级按钮_关闭->setCursor(Qt::PointingHandCursor);
-    超级按钮_关闭->setFont(UiStyle::font(12));
-    超级按钮_关闭->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: #8A9099; }"
-                       "QPushButton:hover { color: #242424; }"));
+    closeButton = new QPushButton(QStringLiteral("×"), m_panel);
+    closeButton->setObjectName(QStringLiteral("超级按钮_关闭"));
+    closeButton->setGeometry(216, 0, 24, 38);
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setFont(UiStyle::font(12));
+    closeButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
+                       "QPushButton:hover { color: %2; }")
+            .arg(UiStyle::styleSheetColour(UiStyle::faintText), UiStyle::styleSheetColour(UiStyle::text)));
 
     resize(designWidth + 2 * m_margin, designHeight + 2 * m_margin);
 }

@@ -20,7 +20,6 @@ public:
 
     explicit ToastWindow(bool shadow);
 
-    bool hasShadow() const { return m_margin > 0; }
     QWidget* panel() const { return m_panel; }
 
     // The panel's place on the screen and its height; the window follows.
@@ -29,9 +28,9 @@ public:
     int contentHeight() const;
     QRect contentGeometry() const;
 
-    QLabel* 图片框1 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    QPushButton* 超级按钮_关闭 = nullptr;
+    QLabel* iconPicture = nullptr;
+    QLabel* textLabel = nullptr;
+    QPushButton* closeButton = nullptr;
 
 private:
     int m_margin = 0;

@@ -56,7 +56,7 @@ TweenAnimator::~TweenAnimator()
         killTimer(m_timerId);
 }
 
-bool TweenAnimator::start(int from, int to, int curve, StepCallback step, FinishCallback finish,
+bool TweenAnimator::start(int from, int to, EasingCurve curve, StepCallback step, FinishCallback finish,
                           std::optional<int> interval, int duration)
 {
     if ((interval && *interval <= 0) || m_interval != 0 || QThread::currentThread() != thread())
@@ -133,7 +133,7 @@ void TweenAnimator::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
 }
 
-double TweenAnimator::ease(double t, int from, int to, int curve)
+double TweenAnimator::ease(double t, int from, int to, EasingCurve curve)
 {
     if (t < -tolerance)
         t = 0.0;
@@ -146,99 +146,99 @@ double TweenAnimator::ease(double t, int from, int to, int curve)
     const double u = 2.0 * t;
 
     switch (curve) {
-    case 1: // quadratic in
+    case EasingCurve::QuadraticIn: // quadratic in
         return c * t * t + b;
-    case 2: // quadratic out
+    case EasingCurve::QuadraticOut: // quadratic out
         return -c * t * (t - 2.0) + b;
-    case 3: { // quadratic in-out
+    case EasingCurve::QuadraticInOut: { // quadratic in-out
         if (below(u, 1.0))
             return c / 2.0 * u * u + b;
         const double v = u - 1.0;
         return -c / 2.0 * (v * (v - 2.0) - 1.0) + b;
     }
-    case 4: // cubic in
+    case EasingCurve::CubicIn: // cubic in
         return c * t * t * t + b;
-    case 5: { // cubic out
+    case EasingCurve::CubicOut: { // cubic out
         const double v = t - 1.0;
         return c * (v * v * v + 1.0) + b;
     }
-    case 6: { // cubic in-out
+    case EasingCurve::CubicInOut: { // cubic in-out
         if (below(u, 1.0))
             return c / 2.0 * u * u * u + b;
         const double v = u - 2.0;
         return c / 2.0 * (v * v * v + 2.0) + b;
     }
-    case 7: // quartic in
+    case EasingCurve::QuarticIn: // quartic in
         return c * t * t * t * t + b;
-    case 8: { // quartic out
+    case EasingCurve::QuarticOut: { // quartic out
         const double v = t - 1.0;
         return -c * (v * v * v * v - 1.0) + b;
     }
-    case 9: { // quartic in-out
+    case EasingCurve::QuarticInOut: { // quartic in-out
         if (below(u, 1.0))
             return c / 2.0 * u * u * u * u + b;
         const double v = u - 2.0;
         return -c / 2.0 * (v * v * v * v - 2.0) + b;
     }
-    case 10: // quintic in
+    case EasingCurve::QuinticIn: // quintic in
         return c * t * t * t * t * t + b;
-    case 11: { // quintic out
+    case EasingCurve::QuinticOut: { // quintic out
         const double v = t - 1.0;
         return c * (v * v * v * v * v + 1.0) + b;
     }
-    case 12: { // quintic in-out
+    case EasingCurve::QuinticInOut: { // quintic in-out
         if (below(u, 1.0))
             return c / 2.0 * u * u * u * u * u + b;
         const double v = u - 2.0;
         return c / 2.0 * (v * v * v * v * v + 2.0) + b;
     }
-    case 13: // sine in
+    case EasingCurve::SineIn: // sine in
         return -c * std::cos(t * pi / 2.0) + c + b;
-    case 14: // sine out
+    case EasingCurve::SineOut: // sine out
         return c * std::sin(t * pi / 2.0) + b;
-    case 15: // sine in-out
+    case EasingCurve::SineInOut: // sine in-out
         return -c / 2.0 * (std::cos(pi * t) - 1.0) + b;
-    case 16: // exponential in
+    case EasingCurve::ExponentialIn: // exponential in
         return c * std::pow(2.0, 10.0 * (t - 1.0)) + b;
-    case 17: // exponential out
+    case EasingCurve::ExponentialOut: // exponential out
         return c * (1.0 - std::pow(2.0, -10.0 * t)) + b;
-    case 18: // exponential in-out
+    case EasingCurve::ExponentialInOut: // exponential in-out
         if (below(u, 1.0))
             return c / 2.0 * std::pow(2.0, 10.0 * (u - 1.0)) + b;
         return c / 2.0 * (2.0 - std::pow(2.0, -10.0 * (u - 1.0))) + b;
-    case 19: // circular in
+    case EasingCurve::CircularIn: // circular in
         return -c * (std::sqrt(1.0 - t * t) - 1.0) + b;
-    case 20: { // circular out
+    case EasingCurve::CircularOut: { // circular out
         const double v = t - 1.0;
         return c * std::sqrt(1.0 - v * v) + b;
     }
-    case 21: { // circular in-out
+    case EasingCurve::CircularInOut: { // circular in-out
         if (below(u, 1.0))
             return -c / 2.0 * (std::sqrt(1.0 - u * u) - 1.0) + b;
         const double v = u - 2.0;
         return c / 2.0 * (std::sqrt(1.0 - v * v) + 1.0) + b;
     }
-    case 22: // bounce in
+    case EasingCurve::BounceIn: // bounce in
         return b + c * (1.0 - bounce(1.0 - t));
-    case 23: // bounce out
+    case EasingCurve::BounceOut: // bounce out
         return b + c * bounce(t);
-    case 24: // bounce in-out
+    case EasingCurve::BounceInOut: // bounce in-out
         if (below(t, 0.5))
             return b + c / 2.0 * (1.0 - bounce(1.0 - u));
         return b + c / 2.0 * bounce(u - 1.0) + c / 2.0;
-    case 25: // back in
+    case EasingCurve::BackIn: // back in
         return c * t * t * (2.70158 * t - 1.70158) + b;
-    case 26: { // back out
+    case EasingCurve::BackOut: { // back out
         const double v = t - 1.0;
         return c * (v * v * (2.70158 * v + 1.70158) + 1.0) + b;
     }
-    case 27: { // back in-out
+    case EasingCurve::BackInOut: { // back in-out
         if (below(u, 1.0))
             return c / 2.0 * u * u * (3.5949095 * u - 2.5949095) + b;
         const double v = u - 2.0;
         return c / 2.0 * (v * v * (3.5949095 * v + 2.5949095) + 2.0) + b;
     }
-    case 28: { // elastic in
+    case EasingCurve::ElasticIn: { // elastic in
         if (near(t, 0.0))
             return b;
         if (near(t, 1.0))
@@ -246,13 +246,13 @@ double TweenAnimator::ease(double t, int from, int to, int curve)
         const double v = t - 1.0;
         return -c * std::pow(2.0, 10.0 * v) * elasticWave(v) + b;
     }
-    case 29: // elastic out
+    case EasingCurve::ElasticOut: // elastic out
         if (near(t, 0.0))
             return b;
         if (near(t, 1.0))
             return end;
         return c * std::pow(2.0, -10.0 * t) * elasticWave(t) + end;
-    case 30: { // elastic in-out
+    case EasingCurve::ElasticInOut: { // elastic in-out
         if (near(t, 0.0))
             return b;
         if (near(u, 2.0))
@@ -262,7 +262,7 @@ double TweenAnimator::ease(double t, int from, int to, int curve)
             return -c / 2.0 * std::pow(2.0, 10.0 * v) * elasticWave(v) + b;
         return c / 2.0 * std::pow(2.0, -10.0 * v) * elasticWave(v) + end;
     }
-    case 31: { // angle: the shorter way round a 360-degree circle, not wrapped
+    case EasingCurve::Angle: { // angle: the shorter way round a 360-degree circle, not wrapped
         const double d = c;
         if (d >= -180.0 && d <= 180.0)
             return b + d * t;
@@ -270,10 +270,10 @@ double TweenAnimator::ease(double t, int from, int to, int curve)
             return b - (360.0 - end + b) * t;
         return b + (360.0 - b + end) * t;
     }
-    case 32: // spring
+    case EasingCurve::Spring: // spring
         return b + c * (std::sin(pi * t * (0.2 + 2.5 * t * t * t)) * std::pow(1.0 - t, 2.2) + t) *
                        (1.0 + 1.2 * (1.0 - t));
-    case 33: // punch: a decaying swing around 0 scaled by the end value
+    case EasingCurve::Punch: // punch: a decaying swing around 0 scaled by the end value
         if (near(t, 0.0) || near(t, 1.0))
             return 0.0;
         return end * std::pow(2.0, -10.0 * t) * std::sin(t * twoPi / 0.3);

@@ -6,6 +6,46 @@
 #include <optional>
 #include <vector>
 
+// The easing curves, by their numbers. A value outside the table (also None) gives 0 on every step
+// but the last.
+enum class EasingCurve
+{
+    None = 0,
+    QuadraticIn = 1,
+    QuadraticOut = 2,
+    QuadraticInOut = 3,
+    CubicIn = 4,
+    CubicOut = 5,
+    CubicInOut = 6,
+    QuarticIn = 7,
+    QuarticOut = 8,
+    QuarticInOut = 9,
+    QuinticIn = 10,
+    QuinticOut = 11,
+    QuinticInOut = 12,
+    SineIn = 13,
+    SineOut = 14,
+    SineInOut = 15,
+    ExponentialIn = 16,
+    ExponentialOut = 17,
+    ExponentialInOut = 18,
+    CircularIn = 19,
+    CircularOut = 20,
+    CircularInOut = 21,
+    BounceIn = 22,
+    BounceOut = 23,
+    BounceInOut = 24,
+    BackIn = 25,
+    BackOut = 26,
+    BackInOut = 27,
+    ElasticIn = 28,
+    ElasticOut = 29,
+    ElasticInOut = 30,
+    Angle = 31, // the shorter way round a 360-degree circle
+    Spring = 32,
+    Punch = 33, // a decaying swing around 0 scaled by the end value
+};
+
 // Moves a number from a start value to an end value along an easing curve, one step per timer tick,
 // and hands every intermediate value to a step callback. One animation at a time: a start request
 // while an animation runs is refused, not queued.
@@ -23,7 +63,7 @@ public:
 
     static constexpr int defaultInterval = 10;
     static constexpr int defaultDuration = 400;
-    static constexpr int defaultCurve = 1;
+    static constexpr EasingCurve defaultCurve = EasingCurve::QuadraticIn;
 
     explicit TweenAnimator(QObject* parent = nullptr);
     ~TweenAnimator() override;
@@ -32,8 +72,9 @@ public:
     // the real interval, so a duration of 200 takes 20 ticks. Returns false and changes nothing when the
     // animator runs, when an interval of 0 (or a negative one) is given, or when called from a thread
     // other than the animator's.
-    bool start(int from, int to, int curve = defaultCurve, StepCallback step = {}, FinishCallback finish = {},
-               std::optional<int> interval = std::nullopt, int duration = defaultDuration);
+    bool start(int from, int to, EasingCurve curve = defaultCurve, StepCallback step = {},
+               FinishCallback finish = {}, std::optional<int> interval = std::nullopt,
+               int duration = defaultDuration);
 
     // One step of the running animation (the timer calls it).
     void tick();
@@ -41,8 +82,8 @@ public:
     // Starts, restarts or, with 0, stops the tick timer. Negative values are ignored.
     void setInterval(int ms);
 
-    // The eased value at progress t (clamped to 0..1) for the curve number (0..33; others give 0).
-    static double ease(double t, int from, int to, int curve);
+    // The eased value at progress t (clamped to 0..1) on the curve.
+    static double ease(double t, int from, int to, EasingCurve curve);
 
     int interval() const { return m_interval; }
     int timerId() const { return m_timerId; }
@@ -65,7 +106,7 @@ private:
     int m_from = 0;
     int m_to = 0;
     double m_progress = 0.0;
-    int m_curve = defaultCurve;
+    EasingCurve m_curve = defaultCurve;
     int m_duration = defaultDuration;
     double m_currentValue = 0.0;
     std::unique_ptr<Callbacks> m_callbacks;

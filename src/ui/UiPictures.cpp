@@ -1,19 +1,37 @@
 #include "UiPictures.h"
 
+#include "UiStyle.h"
+
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
-// The resources live in a static library: register them explicitly so the linker keeps them.
-static void registerUiResources()
+// The resources live in a static library: register them explicitly so the linker keeps them. Qt's macro
+// must be used outside any namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(vantrel_ui);
+    Q_INIT_RESOURCE(app);
+}
+
+void UiPictures::registerResources()
 {
     static const bool registered = [] {
-        Q_INIT_RESOURCE(vantrel_ui);
+        initResources();
         return true;
     }();
     Q_UNUSED(registered);
 }
+
+namespace {
+qreal applicationPixelRatio()
+{
+    return std::max<qreal>(qApp ? qApp->devicePixelRatio() : 1.0, 1.0);
+}
+} // namespace
 
 QString UiPictures::successPath()
 {
@@ -50,29 +68,28 @@ QString UiPictures::closePath(bool light)
     return light ? QStringLiteral(":/ui/close-light.svg") : QStringLiteral(":/ui/close.svg");
 }
 
-QString UiPictures::messageIconPath(int icon)
+QString UiPictures::messageIconPath(MessageIcon icon)
 {
     switch (icon) {
-    case 0:
+    case MessageIcon::Question:
         return questionPath();
-    case 1:
+    case MessageIcon::Information:
         return informationPath();
-    case 2:
+    case MessageIcon::Success:
         return successPath();
-    case 3:
+    case MessageIcon::Warning:
         return warningPath();
-    case 4:
+    case MessageIcon::Error:
         return errorPath();
-    default:
-        return {};
     }
+    return {};
 }
 
 QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qreal devicePixelRatio,
                            const QColor& lineColor)
 {
-    registerUiResources();
-    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    registerResources();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : applicationPixelRatio();
     QPixmap pixmap(QSize(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
                          static_cast<int>(std::ceil(logicalSize.height() * ratio))));
     pixmap.fill(Qt::transparent);
@@ -93,5 +110,35 @@ QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qr
         }
     }
     pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QPixmap UiPictures::logo(int side)
+{
+    return render(QStringLiteral(":/app/logo.svg"), QSize(side, side));
+}
+
+QPixmap UiPictures::stagePicture(const QString& text, const QSize& size)
+{
+    const qreal ratio = applicationPixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Three dots of growing strength, then the text.
+    const int cy = size.height() / 2;
+    for (int i = 0; i < 3; ++i) {
+        QColor dot = UiStyle::colour(UiStyle::accent);
+        dot.setAlphaF(0.35 + 0.3 * i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(QPointF(10 + i * 10, cy), 3, 3);
+    }
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(UiStyle::colour(UiStyle::captionText));
+    painter.drawText(QRect(42, 0, size.width() - 42, size.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     return pixmap;
 }

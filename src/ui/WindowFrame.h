@@ -21,15 +21,11 @@ public:
 
     // The part of the frame (frame coordinates) that drags the window; an empty rectangle means all of it.
     void setDragArea(const QRect& area) { m_dragArea = area; }
-    QRect dragArea() const { return m_dragArea; }
 
     void setColors(const QColor& background, const QColor& border);
-    QColor backgroundColor() const { return m_background; }
-    QColor borderColor() const { return m_border; }
 
     // Rounds the window's corners. An opaque top-level window is given a matching shape.
     void setCornerRadius(int radius);
-    int cornerRadius() const { return m_radius; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,7 +16,7 @@
 namespace {
 std::atomic<int> stepPauseMs{0};
 
-const QByteArray JournalHeader = "vantrel-update-journal-v1";
+const QByteArray journalHeader = "vantrel-update-journal-v1";
 
 void pauseForTesting()
 {
@@ -109,7 +109,7 @@ Installer::Installer(const QString& programDirectory) : m_dir(programDirectory) 
 
 QString Installer::workFolder() const
 {
-    return m_dir + QLatin1Char('/') + UpdaterPaths::WorkFolder;
+    return m_dir + QLatin1Char('/') + UpdaterPaths::workFolder;
 }
 
 QString Installer::stagingFolder() const
@@ -148,7 +148,7 @@ bool Installer::readJournal(QList<JournalEntry>* entries) const
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.isEmpty() || lines.first() != JournalHeader)
+    if (lines.isEmpty() || lines.first() != journalHeader)
         return false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
@@ -281,15 +281,15 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
     QList<JournalEntry> entries;
     bool hasMain = false;
     for (const QString& path : stagedFiles) {
-        if (path.compare(UpdaterPaths::MainProgram, Qt::CaseInsensitive) == 0) {
+        if (path.compare(UpdaterPaths::mainProgram, Qt::CaseInsensitive) == 0) {
             hasMain = true;
             continue;
         }
         entries.append({path, false});
     }
     if (!hasMain)
-        return failed(QStringLiteral("更新包中缺少主程序 %1").arg(UpdaterPaths::MainProgram));
-    entries.append({UpdaterPaths::MainProgram, false});
+        return failed(QStringLiteral("更新包中缺少主程序 %1").arg(UpdaterPaths::mainProgram));
+    entries.append({UpdaterPaths::mainProgram, false});
 
     // 1. A second name for every old file; nothing in the program directory changes yet.
     if (::mkdir(native(backupFolder()).constData(), 0700) != 0)
@@ -314,7 +314,7 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
     }
 
     // 2. The journal: from here on an interruption is recovered from it.
-    QByteArray journal = JournalHeader + '\n';
+    QByteArray journal = journalHeader + '\n';
     for (const JournalEntry& entry : entries)
         journal += (entry.replaces ? "replace " : "add ") + entry.path.toUtf8() + '\n';
     pauseForTesting();

@@ -94,7 +94,7 @@ bool syncFolder(const QString& path)
 
 QStringList reservedPackageNames()
 {
-    return {UpdaterPaths::DataFolder, UpdaterPaths::WorkFolder, UpdaterPaths::LocalKeyFile};
+    return {UpdaterPaths::dataFolder, UpdaterPaths::workFolder, UpdaterPaths::localKeyFile};
 }
 
 std::optional<QString> normalisedEntryPath(const QString& name, const UnpackLimits& limits)

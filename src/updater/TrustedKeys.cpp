@@ -43,7 +43,7 @@ QList<QByteArray> TrustedKeys::load(const QString& programDirectory, QString* no
     if (!localKeyFileEnabled())
         return keys;
 
-    const QString path = programDirectory + QLatin1Char('/') + UpdaterPaths::LocalKeyFile;
+    const QString path = programDirectory + QLatin1Char('/') + UpdaterPaths::localKeyFile;
     const QByteArray native = QFile::encodeName(path);
     struct stat folder
     {

@@ -12,6 +12,7 @@
 #include "UpdateDocument.h"
 #include "UpdateLog.h"
 #include "UpdaterPaths.h"
+#include "VantrelVersion.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -19,7 +20,7 @@
 #include <QThread>
 
 namespace {
-const QString NothingChanged = QStringLiteral("\n\n当前版本没有任何改动，可以继续正常使用。");
+const QString nothingChanged = QStringLiteral("\n\n当前版本没有任何改动，可以继续正常使用。");
 } // namespace
 
 UpdateRun::UpdateRun(const Options& options, const Observer& observer)
@@ -40,7 +41,7 @@ void UpdateRun::enter(Stage stage)
 UpdateRun::Outcome UpdateRun::fail(const QString& message, const QString& logLine)
 {
     UpdateLog::write(QStringLiteral("failed: ") + logLine);
-    m_message = message + NothingChanged;
+    m_message = message + nothingChanged;
     m_startOldProgram = true;
     return Outcome::Failed;
 }
@@ -55,7 +56,7 @@ QString UpdateRun::updaterLockKey(const QString& programDirectory)
 
 QString UpdateRun::installedVersion(const QString& programDirectory)
 {
-    QFile file(programDirectory + QLatin1Char('/') + UpdaterPaths::VersionFile);
+    QFile file(programDirectory + QLatin1Char('/') + UpdaterPaths::versionFile);
     if (file.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(file.read(64)).trimmed();
         if (isValidVersion(text))
@@ -97,7 +98,7 @@ UpdateRun::Outcome UpdateRun::run()
     documentOptions.maxBodyBytes = UpdateDocument::maxTextBytes;
     const QByteArray documentText = HttpRequest(url, {}, documentOptions);
     if (m_cancelled.load()) {
-        m_message = QStringLiteral("更新已取消。") + NothingChanged;
+        m_message = QStringLiteral("更新已取消。") + nothingChanged;
         m_startOldProgram = true;
         UpdateLog::write(QStringLiteral("cancelled while reading the update document"));
         return Outcome::Cancelled;
@@ -143,7 +144,7 @@ UpdateRun::Outcome UpdateRun::run()
     waited.start();
     while (!programLock.tryAcquire(key)) {
         if (m_cancelled.load()) {
-            m_message = QStringLiteral("更新已取消。") + NothingChanged;
+            m_message = QStringLiteral("更新已取消。") + nothingChanged;
             m_startOldProgram = false; // it is still running
             UpdateLog::write(QStringLiteral("cancelled while waiting for the program to end"));
             return Outcome::Cancelled;
@@ -190,7 +191,7 @@ UpdateRun::Outcome UpdateRun::run()
     download.close();
     if (m_cancelled.load()) {
         discard();
-        m_message = QStringLiteral("更新已取消。") + NothingChanged;
+        m_message = QStringLiteral("更新已取消。") + nothingChanged;
         m_startOldProgram = true;
         UpdateLog::write(QStringLiteral("cancelled during the download"));
         return Outcome::Cancelled;
@@ -223,7 +224,7 @@ UpdateRun::Outcome UpdateRun::run()
         verifyPackageFile(installer.downloadPath(), package, platform, newest->version, keys, cancelled);
     if (m_cancelled.load()) {
         discard();
-        m_message = QStringLiteral("更新已取消。") + NothingChanged;
+        m_message = QStringLiteral("更新已取消。") + nothingChanged;
         m_startOldProgram = true;
         UpdateLog::write(QStringLiteral("cancelled during the check"));
         return Outcome::Cancelled;
@@ -242,7 +243,7 @@ UpdateRun::Outcome UpdateRun::run()
     if (!unpacked.ok) {
         discard();
         if (m_cancelled.load()) {
-            m_message = QStringLiteral("更新已取消。") + NothingChanged;
+            m_message = QStringLiteral("更新已取消。") + nothingChanged;
             m_startOldProgram = true;
             UpdateLog::write(QStringLiteral("cancelled while unpacking"));
             return Outcome::Cancelled;
@@ -262,7 +263,7 @@ UpdateRun::Outcome UpdateRun::run()
     // 6. Start the new program; the old files go once it runs, and come back if it cannot.
     enter(Stage::Starting);
     programLock.release();
-    const QString program = dir + QLatin1Char('/') + UpdaterPaths::MainProgram;
+    const QString program = dir + QLatin1Char('/') + UpdaterPaths::mainProgram;
     if (ProgramLauncher::startAndWatch(program, dir, m_options.startWatchMs) ==
         ProgramLauncher::Start::Running) {
         installer.finish();

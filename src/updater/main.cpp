@@ -8,6 +8,7 @@
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
 #include "SingleInstanceLock.h"
+#include "UiThread.h"
 #include "UpdateLog.h"
 #include "UpdateRun.h"
 #include "UpdaterPaths.h"
@@ -15,8 +16,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
-#include <QPointer>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -49,7 +48,7 @@ void startOldProgram(const UpdateRun& run, const QString& dir)
     if (!probe.tryAcquire(instanceKeyFor(dir)))
         return;
     probe.release();
-    ProgramLauncher::start(dir + QLatin1Char('/') + UpdaterPaths::MainProgram, dir);
+    ProgramLauncher::start(dir + QLatin1Char('/') + UpdaterPaths::mainProgram, dir);
 }
 
 int runUnattended(int argc, char** argv, int stepPauseMs)
@@ -70,26 +69,17 @@ int runWithWindow(int argc, char** argv, int stepPauseMs)
     Installer::setStepPauseForTesting(stepPauseMs);
     const QString dir = AppPaths::programDirectory();
 
+    // The window outlives the worker (joined below), so it can guard the calls handed to it.
     ProgressWindow window;
-    QPointer<ProgressWindow> target(&window);
-    auto onUi = [target](auto call) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [target, call] {
-                if (target)
-                    call(target.data());
-            },
-            Qt::QueuedConnection);
-    };
     UpdateRun::Observer observer;
-    observer.stage = [onUi](UpdateRun::Stage stage) {
-        onUi([stage](ProgressWindow* w) { w->showStage(stage); });
+    observer.stage = [&window](UpdateRun::Stage stage) {
+        postToUi(&window, [&window, stage] { window.showStage(stage); });
     };
-    observer.version = [onUi](const QString& version) {
-        onUi([version](ProgressWindow* w) { w->showVersion(version); });
+    observer.version = [&window](const QString& version) {
+        postToUi(&window, [&window, version] { window.showVersion(version); });
     };
-    observer.progress = [onUi](qint64 received, qint64 total) {
-        onUi([received, total](ProgressWindow* w) { w->showProgress(received, total); });
+    observer.progress = [&window](qint64 received, qint64 total) {
+        postToUi(&window, [&window, received, total] { window.showProgress(received, total); });
     };
     UpdateRun run({dir}, observer);
     QObject::connect(&window, &ProgressWindow::cancelRequested, &window, [&run] { run.cancel(); });
@@ -97,8 +87,7 @@ int runWithWindow(int argc, char** argv, int stepPauseMs)
     UpdateRun::Outcome outcome = UpdateRun::Outcome::Failed;
     std::thread worker([&] {
         outcome = run.run();
-        QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        postToUi(nullptr, [] { QCoreApplication::exit(0); });
     });
     window.show();
     app.exec();

@@ -89,8 +89,7 @@ int main(int argc, char** argv)
                     return true;
                 });
                 // Clicked from the main event loop: the question then runs its own loop above it.
-                QMetaObject::invokeMethod(main->图片按钮EX_关闭, &QAbstractButton::click,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(main->closeButton, &QAbstractButton::click, Qt::QueuedConnection);
                 return true;
             });
         } else if (scenario == "slide") {
@@ -98,7 +97,7 @@ int main(int argc, char** argv)
                 if (!startedUp(main))
                     return false;
                 main->pageAnimationOn = true;
-                main->图片按钮EX_国内比赛->click();
+                main->domesticButton->click();
                 if (pageSlideAnimator().isRunning())
                     report(QStringLiteral("sliding"));
                 return true;

@@ -11,6 +11,7 @@
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "Toast.h"
+#include "UiStyle.h"
 #include "WindowEffects.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    AppServices::applyStyleSheet(app);
+    UiStyle::applyApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
                 if (top->objectName() == QLatin1String("MessageWindow"))
                     top->close();
     });
-    QTest::mouseClick(window->图片按钮EX_关闭, Qt::LeftButton);
+    QTest::mouseClick(window->closeButton, Qt::LeftButton);
     window->exitProgram();
     QTest::qWait(100);
     return 0;

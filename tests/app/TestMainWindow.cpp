@@ -14,7 +14,7 @@ namespace {
 QList<PictureButton*> selectedNavigationButtons(MainWindow* window)
 {
     QList<PictureButton*> selected;
-    for (PictureButton* button : window->图片框EX31->findChildren<PictureButton*>()) {
+    for (PictureButton* button : window->navigationColumn->findChildren<PictureButton*>()) {
         if (button->isSelected())
             selected.append(button);
     }
@@ -41,9 +41,9 @@ TEST_F(MainWindowTest, StartupCompletesAtTheFirstPollAfterTheLoaders)
     // The loaders of local calendars report within a tick or two of the one-second poll.
     EXPECT_LT(startupMs, 6000);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), MainWindow::HomePageIndex);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_首页介绍});
-    EXPECT_EQ(window->标签EX_版本->text(), QStringLiteral("Ver.1.1.0"));
+    EXPECT_EQ(window->pageStack->currentIndex(), MainWindow::HomePageIndex);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->homeButton});
+    EXPECT_EQ(window->versionLabel->text(), QStringLiteral("Ver.1.1.0"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrel by.Dunmoor"));
     EXPECT_EQ(window->size(), QSize(1163, 692));
     EXPECT_EQ(window->trayIcon->toolTip(), QStringLiteral("Vantrel"));
@@ -78,26 +78,26 @@ TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
         PictureButton* button;
         int page;
     } clicks[] = {
-        {window->图片按钮EX_国内比赛, 0}, {window->图片按钮EX_国外比赛, 1}, {window->图片按钮EX_我的赛事, 2},
-        {window->图片按钮EX_功能设置, 3}, {window->图片按钮EX_关于软件, 5}, {window->图片按钮EX_首页介绍, 4},
+        {window->domesticButton, 0}, {window->globalButton, 1}, {window->eventsButton, 2},
+        {window->settingsButton, 3}, {window->aboutButton, 5},  {window->homeButton, 4},
     };
     for (const auto& click : clicks) {
         QTest::mouseClick(click.button, Qt::LeftButton);
-        EXPECT_EQ(window->选择夹EX1->currentIndex(), click.page);
+        EXPECT_EQ(window->pageStack->currentIndex(), click.page);
         EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{click.button});
     }
     // The home page's jump buttons mark the navigation button of their page.
     QTest::mouseClick(window->homePage->图片按钮EX_挑转1, Qt::LeftButton);
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), 1);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_国外比赛});
+    EXPECT_EQ(window->pageStack->currentIndex(), 1);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->globalButton});
     QTest::mouseClick(window->homePage->图片按钮EX_挑转2, Qt::LeftButton);
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), 2);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_我的赛事});
+    EXPECT_EQ(window->pageStack->currentIndex(), 2);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->eventsButton});
     QTest::mouseClick(window->homePage->图片按钮EX_挑转, Qt::LeftButton);
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), 0);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->图片按钮EX_国内比赛});
+    EXPECT_EQ(window->pageStack->currentIndex(), 0);
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->domesticButton});
     // Without animation the page control keeps whatever left edge it had.
-    EXPECT_EQ(window->选择夹EX1->x(), 151);
+    EXPECT_EQ(window->pageStack->x(), 151);
     delete window;
 }
 
@@ -105,20 +105,20 @@ TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
 {
     MainWindow* window = startMainWindow();
     window->pageAnimationOn = true;
-    QTest::mouseClick(window->图片按钮EX_国内比赛, Qt::LeftButton);
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), 0);
+    QTest::mouseClick(window->domesticButton, Qt::LeftButton);
+    EXPECT_EQ(window->pageStack->currentIndex(), 0);
     // The first step puts the left edge at trunc(1163 - 143.766) = 1019; wait until the slide is under way.
-    ASSERT_TRUE(waitFor([&] { return window->选择夹EX1->x() > 155 && window->选择夹EX1->x() < 1000; }, 3000));
-    const int duringSlide = window->选择夹EX1->x();
+    ASSERT_TRUE(waitFor([&] { return window->pageStack->x() > 155 && window->pageStack->x() < 1000; }, 3000));
+    const int duringSlide = window->pageStack->x();
 
-    QTest::mouseClick(window->图片按钮EX_国外比赛, Qt::LeftButton);
-    EXPECT_EQ(window->选择夹EX1->currentIndex(), 1);
+    QTest::mouseClick(window->globalButton, Qt::LeftButton);
+    EXPECT_EQ(window->pageStack->currentIndex(), 1);
     // A new slide would throw the page control back toward the right edge.
     QTest::qWait(15);
-    EXPECT_LE(window->选择夹EX1->x(), duringSlide);
+    EXPECT_LE(window->pageStack->x(), duringSlide);
     ASSERT_TRUE(waitFor([] { return !pageSlideAnimator().isRunning(); }, 3000));
     // The slide ends at trunc(1163 - 1008).
-    EXPECT_EQ(window->选择夹EX1->x(), 155);
+    EXPECT_EQ(window->pageStack->x(), 155);
     delete window;
 }
 
@@ -126,14 +126,14 @@ TEST_F(MainWindowTest, ASlideInProgressEndsWithTheWindow)
 {
     MainWindow* window = startMainWindow();
     window->pageAnimationOn = true;
-    QTest::mouseClick(window->图片按钮EX_国外比赛, Qt::LeftButton);
+    QTest::mouseClick(window->globalButton, Qt::LeftButton);
     ASSERT_TRUE(pageSlideAnimator().isRunning());
     delete window;
     // No step of the slide may reach the page control that went with the window.
     EXPECT_FALSE(pageSlideAnimator().isRunning());
     QTest::qWait(50);
     // The animator is shared and usable for the next window's slides.
-    EXPECT_TRUE(pageSlideAnimator().start(0, 10, 5, {}, {}, std::nullopt, 20));
+    EXPECT_TRUE(pageSlideAnimator().start(0, 10, EasingCurve::CubicOut, {}, {}, std::nullopt, 20));
     EXPECT_TRUE(waitFor([] { return !pageSlideAnimator().isRunning(); }, 3000));
 }
 
@@ -143,21 +143,21 @@ TEST_F(MainWindowTest, CloseQuestionWithCancelOrNoAnswerKeepsTheProgramInTheTray
     for (int answer : {0, -1}) {
         window->showNormal();
         MessageWindow::setPresetAnswerForTesting(answer);
-        QTest::mouseClick(window->图片按钮EX_关闭, Qt::LeftButton);
+        QTest::mouseClick(window->closeButton, Qt::LeftButton);
         EXPECT_TRUE(isInTray(window)) << "answer " << answer;
         EXPECT_FALSE(window->isExiting());
     }
     const auto asked = MessageWindow::lastShownForTesting();
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->title, QStringLiteral("提示"));
-    EXPECT_EQ(asked->icon, 0);
+    EXPECT_EQ(asked->icon, MessageIcon::Question);
     EXPECT_EQ(asked->message, QStringLiteral("是否退出本软件？\r\n确定退出，取消置于托盘"));
-    EXPECT_EQ(asked->buttonLayout, 0);
-    EXPECT_EQ(asked->theme, 0);
-    EXPECT_EQ(asked->confirmStyle, 0);
-    EXPECT_EQ(asked->maskMode, 2);
+    EXPECT_EQ(asked->buttons, MessageButtons::ConfirmCancel);
+    EXPECT_EQ(asked->theme, MessageTheme::Light);
+    EXPECT_EQ(asked->confirmStyle, ConfirmButtonStyle::Accent);
+    EXPECT_EQ(asked->maskMode, MaskMode::BlurFilter);
     EXPECT_EQ(asked->maskRect, QRect(0, 0, 0, 0));
-    EXPECT_EQ(asked->maskColor, 0x32000000u);
+    EXPECT_EQ(asked->maskColour, 0x32000000u); // black at alpha 50
     EXPECT_EQ(asked->blur, 0);
     delete window;
 }
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, TrayClickShowsOnlyAHiddenWindow)
 
     // The menu's first item shows a hidden window too.
     window->hide();
-    const QList<QAction*> items = window->托盘菜单->actions();
+    const QList<QAction*> items = window->trayMenu->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("显示程序"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("退出程序"));

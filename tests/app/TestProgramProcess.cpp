@@ -200,10 +200,10 @@ TEST_P(SignalWhileTheCloseQuestionIsOpen, EndsTheProgramCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileTheCloseQuestionIsOpen, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
+                         [](const testing::TestParamInfo<int>& testInfo) {
+                             return std::string(testInfo.param == SIGTERM  ? "SIGTERM"
+                                                : testInfo.param == SIGINT ? "SIGINT"
+                                                                           : "SIGHUP");
                          });
 
 TEST_F(ProgramProcess, SignalDuringAPageSlideEndsTheProgramCleanly)

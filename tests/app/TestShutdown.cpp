@@ -1,3 +1,5 @@
+#include "DomesticDetailWindow.h"
+#include "NoticeWindow.h"
 #include "PictureButton.h"
 #include "ShellFixture.h"
 #include "SingleInstance.h"
@@ -19,7 +21,7 @@ TEST_F(ShutdownTest, ConfirmingTheCloseQuestionExits)
 {
     QPointer<MainWindow> window = startMainWindow();
     MessageWindow::setPresetAnswerForTesting(1);
-    QTest::mouseClick(window->图片按钮EX_关闭, Qt::LeftButton);
+    QTest::mouseClick(window->closeButton, Qt::LeftButton);
     EXPECT_TRUE(window->isExiting());
     // The window is destroyed once control returns to the event loop.
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
@@ -30,7 +32,7 @@ TEST_F(ShutdownTest, TrayExitSaysGoodbyeThenExitsWithoutTheQuestion)
     QPointer<MainWindow> window = startMainWindow();
     TaskDialog::setPresetAnswerForTesting(1);
     MessageWindow::setPresetAnswerForTesting(0); // would keep the program if it were asked
-    window->托盘菜单->actions().at(1)->trigger();
+    window->trayMenu->actions().at(1)->trigger();
     const auto shown = TaskDialog::lastShownForTesting();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, TaskDialogKind::Success);
@@ -53,6 +55,21 @@ TEST_F(ShutdownTest, ClosesOnlyItsOwnWindows)
     QTest::qWait(50);
     EXPECT_FALSE(foreignGuard.isNull());
     delete foreign;
+}
+
+TEST_F(ShutdownTest, ClosesTheRefreshNoticeAndTheDetailWindowsBeforeTheMainWindowGoes)
+{
+    QPointer<MainWindow> window = startMainWindow();
+    QPointer<QWidget> detail = DomesticDetailWindow::openWindow(window);
+    QPointer<QWidget> notice = new NoticeWindow(window, [] { return false; });
+    notice->show();
+    ASSERT_TRUE(detail && notice);
+    window->exitProgram();
+    // Destroyed by the shutdown itself, while the main window still waits for the event loop.
+    EXPECT_TRUE(detail.isNull());
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_FALSE(window.isNull());
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
 }
 
 TEST_F(ShutdownTest, EndsQuicklyWhileLoadersHangOnAServer)

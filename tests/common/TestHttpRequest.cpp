@@ -447,9 +447,9 @@ TEST_F(HttpRequestTest, MalformedUrlsFailWithoutAnyRequest)
     TestHttpServer server;
     server.serveBody(QStringLiteral("/x"), "body");
     const QString port = QString::number(server.port());
-    for (const QString& url : {QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x"),
-                               QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x"),
-                               QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x"), QString()})
+    for (const QString& url : {QString(QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x")),
+                               QString(QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x")),
+                               QString(QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x")), QString()})
         EXPECT_TRUE(HttpRequest(url).isEmpty()) << url.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -774,7 +774,7 @@ void useSilentNameServer(const QString& scratch)
               "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
     writeFile(scratch + QStringLiteral("/nsswitch.conf"), "hosts: files dns\n");
     for (const char* file : {"resolv.conf", "nsswitch.conf"}) {
-        const std::string error = isolated::bindFile((scratch + QLatin1Char('/')).toStdString() + file,
+        const std::string error = isolated::bindFile(QString(scratch + QLatin1Char('/')).toStdString() + file,
                                                      std::string("/etc/") + file);
         if (!error.empty())
             isolated::unavailable(error);

@@ -65,7 +65,7 @@ class AppLookTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppServices::applyStyleSheet(*qApp);
+        UiStyle::applyApplicationLook();
         MessageWindow::setPresetAnswerForTesting(std::nullopt);
         TaskDialog::setPresetAnswerForTesting(std::nullopt);
     }
@@ -95,12 +95,15 @@ TEST_F(AppLookTest, TheMessageWindowIsSizedByTheFontItDraws)
         if (!window)
             return;
         window->ensurePolished();
-        window->标签EX2->ensurePolished();
-        seen = {true, window->标签EX2->font(), window->标签EX2->y(), window->标签EX2->height(),
+        window->messageLabel->ensurePolished();
+        seen = {true, window->messageLabel->font(), window->messageLabel->y(), window->messageLabel->height(),
                 window->height()};
         window->close();
     });
-    showMessageWindow(&owner, QStringLiteral("提示"), 1, message, 1, 0, 0, 2, QRect(), 0x32000000, 0);
+    showMessageWindow(&owner, {.title = QStringLiteral("提示"),
+                               .icon = MessageIcon::Information,
+                               .message = message,
+                               .buttons = MessageButtons::Confirm});
     ASSERT_TRUE(seen.open);
 
     // The label draws in the font the height rule measured with.
@@ -151,7 +154,7 @@ TEST_F(AppLookTest, TheSplashStripShowsItsPictureAndTheMainWindowKeepsItsSeparat
     SplashWindow splash;
     splash.showStage(QStringLiteral("国内CTF比赛数据加载中..."));
     splash.ensurePolished();
-    const QImage strip = splash.图片框EX2->grab().toImage();
+    const QImage strip = splash.stagePicture->grab().toImage();
     EXPECT_LT(shareOfColour(strip, separatorGrey), 0.2);
 
     // The rule is the main window's: there a control of that name is the grey separator line.
@@ -188,10 +191,10 @@ TEST_F(AppLookTest, AboutLinksWithoutAnActionDoNotLookClickable)
         PictureButton* button;
         bool acts;
     };
-    const Link links[] = {{page.图片按钮EX_首页介绍5, true},
-                          {page.图片按钮EX_首页介绍6, true},
-                          {page.图片按钮EX_首页介绍7, false},
-                          {page.图片按钮EX_首页介绍8, false}};
+    const Link links[] = {{page.videoPageButton, true},
+                          {page.musicPageButton, true},
+                          {page.contactButton, false},
+                          {page.supportButton, false}};
     for (const Link& link : links) {
         SCOPED_TRACE(link.button->objectName().toStdString());
         EXPECT_EQ(link.button->cursor().shape() == Qt::PointingHandCursor, link.acts);
@@ -209,7 +212,7 @@ protected:
     {
         // A main window closed by an earlier test has stopped every HTTP transfer of the process.
         resetHttpShutdownForTesting();
-        AppServices::applyStyleSheet(*qApp);
+        UiStyle::applyApplicationLook();
         SettingsStore::ensureDataDirectory();
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  server.serveSampleCalendars());
@@ -228,7 +231,7 @@ TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndDoesNotLookClickable)
 {
     auto* window = new MainWindow(nullptr, false);
     window->show();
-    QLabel* version = window->标签EX_版本;
+    QLabel* version = window->versionLabel;
     EXPECT_EQ(version->text(), QStringLiteral("Ver.1.1.0"));
     EXPECT_NE(version->cursor().shape(), Qt::PointingHandCursor);
     const QImage idle = picture(version, false);
@@ -245,7 +248,7 @@ TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndDoesNotLookClickable)
     EXPECT_EQ(main->text(QAccessible::Name), QStringLiteral("Vantrel by.Dunmoor"));
 
     // The separator of the main window is still drawn by its rule.
-    EXPECT_GT(shareOfColour(window->图片框EX2->grab().toImage(), 0xFFE3E6EA), 0.9);
+    EXPECT_GT(shareOfColour(window->columnDivider->grab().toImage(), 0xFFE3E6EA), 0.9);
     window->exitProgram();
     QTest::qWait(50);
 }

@@ -26,7 +26,8 @@ import time
 
 import pyatspi
 
-import program_session
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import program_session  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 FIXTURES = ROOT / "tests" / "fixtures" / "feeds"

@@ -83,7 +83,7 @@ inline void runOnWorker(const std::function<void()>& job)
 inline QString currentToastText()
 {
     auto* window = qobject_cast<ToastWindow*>(Toast::currentWindow());
-    return window ? window->透明标签1->text() : QString();
+    return window ? window->textLabel->text() : QString();
 }
 
 inline bool toastIsOn(const QWidget* anchor)

@@ -477,7 +477,7 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
     QTimer::singleShot(100, [&] {
         const auto* notice = mainWindow.findChild<NoticeWindow*>();
         sawWaitingState = !page->refreshButton()->isEnabled() && notice && notice->isVisible() &&
-                          notice->标签EX1->text() == u"数据刷新中，请稍后..."_s;
+                          notice->textLabel->text() == u"数据刷新中，请稍后..."_s;
     });
     QElapsedTimer elapsed;
     elapsed.start();

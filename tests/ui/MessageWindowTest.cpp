@@ -46,7 +46,8 @@ protected:
 
     // Opens the window and hands it to `act` once it is shown; `act` must close it. Returns the result.
     int run(const std::function<void(MessageWindow*)>& act, const QString& message = exitQuestion,
-            int layout = 0, int theme = 0, const QRect& maskRect = QRect(0, 0, 0, 0))
+            MessageButtons buttons = MessageButtons::ConfirmCancel, MessageTheme theme = MessageTheme::Light,
+            const QRect& maskRect = QRect(0, 0, 0, 0))
     {
         acted = false;
         QTimer* poll = new QTimer;
@@ -60,8 +61,11 @@ protected:
             }
         });
         poll->start();
-        return showMessageWindow(owner, QStringLiteral("提示"), 0, message, layout, theme, 0, 2, maskRect,
-                                 0x32000000, 0);
+        return showMessageWindow(owner, {.title = QStringLiteral("提示"),
+                                         .message = message,
+                                         .buttons = buttons,
+                                         .theme = theme,
+                                         .maskRect = maskRect});
     }
 
     QPointer<FramelessWindow> owner;
@@ -78,9 +82,9 @@ TEST_F(MessageWindowTest, OneLineKeepsTheDesignHeightAndSitsCentredOnTheOwner)
     const int result = run([&](MessageWindow* window) {
         size = window->size();
         position = window->pos();
-        labelHeight = window->标签EX2->height();
-        title = window->标签EX1->text();
-        text = window->标签EX2->text();
+        labelHeight = window->messageLabel->height();
+        title = window->titleLabel->text();
+        text = window->messageLabel->text();
         window->close();
     });
     EXPECT_TRUE(acted);
@@ -104,8 +108,8 @@ TEST_F(MessageWindowTest, ALongMessageMakesTheWindowTallerByItsMeasuredHeight)
     run(
         [&](MessageWindow* window) {
             height = window->height();
-            labelHeight = window->标签EX2->height();
-            confirmBottomGap = window->height() - window->按钮EX1->geometry().top();
+            labelHeight = window->messageLabel->height();
+            confirmBottomGap = window->height() - window->confirmButton->geometry().top();
             window->close();
         },
         message);
@@ -117,11 +121,11 @@ TEST_F(MessageWindowTest, ALongMessageMakesTheWindowTallerByItsMeasuredHeight)
 struct CloseCase
 {
     const char* name;
-    int layout;
+    MessageButtons buttons;
     std::function<void(MessageWindow*)> act;
     int expected;
-    QString confirmCaption;
-    QString cancelCaption; // empty: the cancel button is hidden
+    const char* confirmCaption;
+    const char* cancelCaption; // empty: the cancel button is hidden
 };
 
 class MessageWindowCloseTest : public MessageWindowTest, public ::testing::WithParamInterface<CloseCase>
@@ -137,19 +141,21 @@ TEST_P(MessageWindowCloseTest, GivesTheResultOfHowItWasClosed)
     QString confirmAccessibleName;
     const int result = run(
         [&](MessageWindow* window) {
-            confirmCaption = window->按钮EX1->text();
-            confirmAccessibleName = window->按钮EX1->accessibleName();
-            cancelCaption = window->按钮EX2->text();
-            cancelVisible = window->按钮EX2->isVisible();
+            confirmCaption = window->confirmButton->text();
+            confirmAccessibleName = window->confirmButton->accessibleName();
+            cancelCaption = window->cancelButton->text();
+            cancelVisible = window->cancelButton->isVisible();
             c.act(window);
         },
-        exitQuestion, c.layout);
+        exitQuestion, c.buttons);
     EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(confirmCaption, c.confirmCaption);
-    EXPECT_EQ(confirmAccessibleName, c.confirmCaption);
-    EXPECT_EQ(cancelVisible, !c.cancelCaption.isEmpty());
-    if (!c.cancelCaption.isEmpty()) {
-        EXPECT_EQ(cancelCaption, c.cancelCaption);
+    const QString expectedConfirm = QString::fromUtf8(c.confirmCaption);
+    const QString expectedCancel = QString::fromUtf8(c.cancelCaption);
+    EXPECT_EQ(confirmCaption, expectedConfirm);
+    EXPECT_EQ(confirmAccessibleName, expectedConfirm);
+    EXPECT_EQ(cancelVisible, !expectedCancel.isEmpty());
+    if (!expectedCancel.isEmpty()) {
+        EXPECT_EQ(cancelCaption, expectedCancel);
     }
     EXPECT_EQ(openMessageWindow(), nullptr);
 }
@@ -160,26 +166,34 @@ void click(QWidget* button)
 }
 
 const CloseCase closeCases[] = {
-    {"confirm_button", 0, [](MessageWindow* w) { click(w->按钮EX1); }, 1, "确定", "取消"},
-    {"cancel_button", 0, [](MessageWindow* w) { click(w->按钮EX2); }, 0, "确定", "取消"},
-    {"close_button", 0, [](MessageWindow* w) { click(w->图片按钮EX1); }, 0, "确定", "取消"},
-    {"escape", 0, [](MessageWindow* w) { QTest::keyClick(w->按钮EX1, Qt::Key_Escape); }, 0, "确定", "取消"},
-    {"enter_with_focus_on_cancel", 0,
+    {"confirm_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->confirmButton); }, 1,
+     "确定", "取消"},
+    {"cancel_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->cancelButton); }, 0,
+     "确定", "取消"},
+    {"close_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->closeButton); }, 0,
+     "确定", "取消"},
+    {"escape", MessageButtons::ConfirmCancel,
+     [](MessageWindow* w) { QTest::keyClick(w->confirmButton, Qt::Key_Escape); }, 0, "确定", "取消"},
+    {"enter_with_focus_on_cancel", MessageButtons::ConfirmCancel,
      [](MessageWindow* w) {
-         w->按钮EX2->setFocus();
-         QTest::keyClick(w->按钮EX2, Qt::Key_Return);
+         w->cancelButton->setFocus();
+         QTest::keyClick(w->cancelButton, Qt::Key_Return);
      },
      1, "确定", "取消"},
-    {"keypad_enter_ok_only", 1, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Enter); }, 1, "确定", ""},
-    {"enter_yes_no", 2, [](MessageWindow* w) { QTest::keyClick(w->标签EX2, Qt::Key_Return); }, 1, "是", "否"},
-    {"no_button", 2, [](MessageWindow* w) { click(w->按钮EX2); }, 0, "是", "否"},
-    {"enter_got_it", 3, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Return); }, 1, "我知道了", ""},
-    {"close_imperial_got_it", 4, [](MessageWindow* w) { click(w->图片按钮EX1); }, 0, "朕知道了", ""},
+    {"keypad_enter_ok_only", MessageButtons::Confirm,
+     [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Enter); }, 1, "确定", ""},
+    {"enter_yes_no", MessageButtons::YesNo,
+     [](MessageWindow* w) { QTest::keyClick(w->messageLabel, Qt::Key_Return); }, 1, "是", "否"},
+    {"no_button", MessageButtons::YesNo, [](MessageWindow* w) { click(w->cancelButton); }, 0, "是", "否"},
+    {"enter_got_it", MessageButtons::GotIt, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Return); }, 1,
+     "我知道了", ""},
+    {"close_imperial_got_it", MessageButtons::ImperialGotIt, [](MessageWindow* w) { click(w->closeButton); },
+     0, "朕知道了", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageWindowCloseTest, ::testing::ValuesIn(closeCases),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CloseCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST_F(MessageWindowTest, TheMaskCoversTheOwnerWhileOpenAndIsRemovedOnClose)
@@ -191,7 +205,7 @@ TEST_F(MessageWindowTest, TheMaskCoversTheOwnerWhileOpenAndIsRemovedOnClose)
             fullMask = mask->geometry();
             fullMaskVisible = mask->isVisible();
         }
-        click(window->按钮EX1);
+        click(window->confirmButton);
     });
     EXPECT_EQ(fullMask, owner->frame()->rect());
     EXPECT_TRUE(fullMaskVisible);
@@ -204,26 +218,26 @@ TEST_F(MessageWindowTest, TheMaskCoversTheOwnerWhileOpenAndIsRemovedOnClose)
                 partialMask = mask->geometry();
             window->close();
         },
-        exitQuestion, 0, 0, QRect(10, 20, 300, 200));
+        exitQuestion, MessageButtons::ConfirmCancel, MessageTheme::Light, QRect(10, 20, 300, 200));
     EXPECT_EQ(partialMask, QRect(10, 20, 300, 200));
     EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
 }
 
 TEST_F(MessageWindowTest, ThemesColourTheTexts)
 {
-    for (const auto& [theme, colour] :
-         {std::pair{0, QColor(0x24, 0x24, 0x24)}, std::pair{1, QColor(Qt::white)}}) {
+    for (const auto& [theme, colour] : {std::pair{MessageTheme::Light, QColor(0x24, 0x24, 0x24)},
+                                        std::pair{MessageTheme::Dark, QColor(Qt::white)}}) {
         QColor titleColour;
         QColor messageColour;
         run(
             [&](MessageWindow* window) {
-                titleColour = window->标签EX1->palette().color(QPalette::WindowText);
-                messageColour = window->标签EX2->palette().color(QPalette::WindowText);
+                titleColour = window->titleLabel->palette().color(QPalette::WindowText);
+                messageColour = window->messageLabel->palette().color(QPalette::WindowText);
                 window->close();
             },
-            exitQuestion, 0, theme);
-        EXPECT_EQ(titleColour, colour) << "theme " << theme;
-        EXPECT_EQ(messageColour, colour) << "theme " << theme;
+            exitQuestion, MessageButtons::ConfirmCancel, theme);
+        EXPECT_EQ(titleColour, colour) << "theme " << static_cast<int>(theme);
+        EXPECT_EQ(messageColour, colour) << "theme " << static_cast<int>(theme);
     }
 }
 
@@ -248,8 +262,7 @@ TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
         for (QWidget* badOwner : {static_cast<QWidget*>(nullptr), &noFrame, &twoFrames, &nestedFrame}) {
             QElapsedTimer clock;
             clock.start();
-            EXPECT_EQ(showMessageWindow(badOwner, QStringLiteral("提示"), 0, exitQuestion, 0, 0, 0, 2,
-                                        QRect(), 0x32000000, 0),
+            EXPECT_EQ(showMessageWindow(badOwner, {.title = QStringLiteral("提示"), .message = exitQuestion}),
                       -1);
             EXPECT_LT(clock.elapsed(), 1000); // at once, without waiting for an answer
         }
@@ -261,8 +274,7 @@ TEST_F(MessageWindowTest, OffTheUserInterfaceThreadItGivesMinusOne)
 {
     int result = 0;
     QThread* worker = QThread::create([&] {
-        result = showMessageWindow(owner, QStringLiteral("提示"), 0, exitQuestion, 0, 0, 0, 2,
-                                   QRect(0, 0, 0, 0), 0x32000000, 0);
+        result = showMessageWindow(owner, {.title = QStringLiteral("提示"), .message = exitQuestion});
     });
     worker->start();
     ASSERT_TRUE(worker->wait(2000));
@@ -275,8 +287,12 @@ TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
 {
     for (int answer : {1, 0}) {
         MessageWindow::setPresetAnswerForTesting(answer);
-        EXPECT_EQ(showMessageWindow(owner, QStringLiteral("删除"), 3, QStringLiteral("确定删除？"), 2, 1, 2,
-                                    2, QRect(0, 0, 0, 0), 0x32000000, 0),
+        EXPECT_EQ(showMessageWindow(owner, {.title = QStringLiteral("删除"),
+                                            .icon = MessageIcon::Warning,
+                                            .message = QStringLiteral("确定删除？"),
+                                            .buttons = MessageButtons::YesNo,
+                                            .theme = MessageTheme::Dark,
+                                            .confirmStyle = ConfirmButtonStyle::Danger}),
                   answer);
         EXPECT_EQ(openMessageWindow(), nullptr);
         EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
@@ -284,8 +300,8 @@ TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->title, QStringLiteral("删除"));
         EXPECT_EQ(shown->message, QStringLiteral("确定删除？"));
-        EXPECT_EQ(shown->icon, 3);
-        EXPECT_EQ(shown->buttonLayout, 2);
+        EXPECT_EQ(shown->icon, MessageIcon::Warning);
+        EXPECT_EQ(shown->buttons, MessageButtons::YesNo);
     }
 }
 

@@ -25,11 +25,11 @@ TEST(NoticeWindow, ClosesAtTheFirstTickAfterTheFlagIsSet)
     notice->show();
 
     EXPECT_EQ(notice->size(), QSize(257, 63));
-    EXPECT_EQ(notice->图片框EX1->geometry(), QRect(7, 6, 50, 50));
-    EXPECT_EQ(notice->标签EX1->geometry(), QRect(61, 18, 200, 30));
-    EXPECT_EQ(notice->标签EX1->text(), QStringLiteral("数据刷新中，请稍后..."));
-    EXPECT_EQ(notice->时钟1->interval(), 1000);
-    EXPECT_TRUE(notice->时钟1->isActive());
+    EXPECT_EQ(notice->spinnerPicture->geometry(), QRect(7, 6, 50, 50));
+    EXPECT_EQ(notice->textLabel->geometry(), QRect(61, 18, 200, 30));
+    EXPECT_EQ(notice->textLabel->text(), QStringLiteral("数据刷新中，请稍后..."));
+    EXPECT_EQ(notice->doneCheckTimer->interval(), 1000);
+    EXPECT_TRUE(notice->doneCheckTimer->isActive());
     EXPECT_EQ(notice->parentWidget(), &owner);
     EXPECT_FALSE(notice->isModal());
 

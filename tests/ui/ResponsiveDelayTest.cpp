@@ -19,7 +19,7 @@ TEST(ResponsiveDelay, WaitsWhileQueuedHandlersRun)
     QMetaObject::invokeMethod(
         qApp, [&] { queuedCallRan = true; }, Qt::QueuedConnection);
 
-    ResponsiveDelay(500, 0);
+    ResponsiveDelay(500, TimeUnit::Milliseconds);
     const qint64 elapsed = clock.elapsed();
 
     EXPECT_GE(elapsed, 495);
@@ -32,7 +32,7 @@ TEST(ResponsiveDelay, WaitsWhileQueuedHandlersRun)
 struct UnitCase
 {
     qint64 duration;
-    int unit;
+    TimeUnit unit;
     qint64 minimumMs;
     qint64 maximumMs;
 };
@@ -51,11 +51,12 @@ TEST_P(ResponsiveDelayUnits, ScalesTheDurationByItsUnit)
     EXPECT_LE(clock.elapsed(), c.maximumMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, ResponsiveDelayUnits,
-                         ::testing::Values(UnitCase{1, 1, 995, 2500},  // one second
-                                           UnitCase{0, 0, 0, 1000},    // nothing to wait for
-                                           UnitCase{-5, 2, 0, 1000},   // a negative duration
-                                           UnitCase{10, 7, 0, 1000})); // an unknown unit
+INSTANTIATE_TEST_SUITE_P(
+    Units, ResponsiveDelayUnits,
+    ::testing::Values(UnitCase{1, TimeUnit::Seconds, 995, 2500},         // one second
+                      UnitCase{0, TimeUnit::Milliseconds, 0, 1000},      // nothing to wait for
+                      UnitCase{-5, TimeUnit::Minutes, 0, 1000},          // a negative duration
+                      UnitCase{10, static_cast<TimeUnit>(7), 0, 1000})); // an unknown unit
 
 TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
 {
@@ -71,7 +72,7 @@ TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
         });
         QElapsedTimer clock;
         clock.start();
-        ResponsiveDelay(200, 0);
+        ResponsiveDelay(200, TimeUnit::Milliseconds);
         elapsed = clock.elapsed();
     });
     worker->start();
@@ -88,17 +89,17 @@ TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
     QTimer::singleShot(100, qApp, [&] { stop = true; });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ResponsiveDelayUnlessStopped(10, 1, stop));
+    EXPECT_FALSE(ResponsiveDelayUnlessStopped(10, TimeUnit::Seconds, stop));
     EXPECT_LT(clock.elapsed(), 2000); // the stop at 100 ms, seen within 50 ms; not the 10 s
 
     std::atomic_bool neverStopped = false;
-    EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, 0, neverStopped));
+    EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, TimeUnit::Milliseconds, neverStopped));
 
     qint64 workerElapsed = -1;
     QThread* worker = QThread::create([&] {
         QElapsedTimer workerClock;
         workerClock.start();
-        ResponsiveDelay(1, 2); // a minute, unless interrupted
+        ResponsiveDelay(1, TimeUnit::Minutes); // a minute, unless interrupted
         workerElapsed = workerClock.elapsed();
     });
     worker->start();

@@ -105,6 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("发现新版本"), QMessageBox::Cancel, 2, 2},
                       DialogCase{"question_escape_is_cancel", TaskDialogKind::Question, QString(),
                                  emptyHeadingReplacement, QMessageBox::NoButton, 2, 2}),
-    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DialogCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

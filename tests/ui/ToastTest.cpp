@@ -58,9 +58,9 @@ TEST_F(ToastTest, CloseButtonIsIgnoredWhileDroppingAndLiftsAShownToast)
         if (!w)
             return;
         seen.geometry = Toast::currentContentGeometry();
-        seen.labelWidth = w->透明标签1->width();
-        seen.text = w->透明标签1->text();
-        seen.closeVisible = w->超级按钮_关闭->isVisible();
+        seen.labelWidth = w->textLabel->width();
+        seen.text = w->textLabel->text();
+        seen.closeVisible = w->closeButton->isVisible();
         seen.height = w->contentHeight();
         seen.opacity = w->windowOpacity();
     };
@@ -68,12 +68,12 @@ TEST_F(ToastTest, CloseButtonIsIgnoredWhileDroppingAndLiftsAShownToast)
         window = current();
         look(dropping);
         if (window)
-            QTest::mouseClick(window->超级按钮_关闭, Qt::LeftButton);
+            QTest::mouseClick(window->closeButton, Qt::LeftButton);
     });
     QTimer::singleShot(400, [&] {
         look(shown);
         if (window)
-            QTest::mouseClick(window->超级按钮_关闭, Qt::LeftButton);
+            QTest::mouseClick(window->closeButton, Qt::LeftButton);
     });
     QTimer::singleShot(700, [&] { look(afterClose); });
 
@@ -109,8 +109,8 @@ TEST_F(ToastTest, WithoutCloseButtonTheLabelIsWiderAndTheShadowKeepsTheStripInPl
     QRect window;
     QTimer::singleShot(60, [&] {
         if (ToastWindow* w = current()) {
-            labelWidth = w->透明标签1->width();
-            closeVisible = w->超级按钮_关闭->isVisible();
+            labelWidth = w->textLabel->width();
+            closeVisible = w->closeButton->isVisible();
             strip = Toast::currentContentGeometry();
             window = w->geometry();
         }
@@ -202,7 +202,7 @@ TEST_F(ToastTest, ASecondToastReplacesTheFirstAndTheFirstCallLeavesItAlone)
     // the second toast lifting on its own schedule; the first call started nothing on it.
     EXPECT_GE(firstCallReturnedAt, 650);
     ASSERT_FALSE(second.isNull());
-    EXPECT_EQ(second->透明标签1->text(), QStringLiteral("第二条"));
+    EXPECT_EQ(second->textLabel->text(), QStringLiteral("第二条"));
     // The replacement got a whole drop of its own although the first drop was still running.
     EXPECT_EQ(heightWhileShown, 38);
     EXPECT_EQ(opacityWhileShown, 1.0);

@@ -29,7 +29,7 @@ struct Step
 struct EaseCase
 {
     const char* name;
-    int curve;
+    EasingCurve curve;
     double t;
     int from;
     int to;
@@ -48,100 +48,103 @@ TEST_P(EaseTest, GivesTheCurveValue)
 
 // Expected values worked out by hand or with an independent implementation of the formulas.
 const EaseCase easeCases[] = {
-    {"page_slide_first_step", 5, 0.05, 0, 1008, 143.766},
-    {"toast_first_step", 5, 1.0 / 15.0, 0, 38, 38.0 * 631.0 / 3375.0},
-    {"quadratic_in", 1, 0.5, 0, 100, 25.0},
-    {"quadratic_in_offset", 1, 0.5, 20, 120, 45.0},
-    {"quadratic_out", 2, 0.5, 0, 100, 75.0},
-    {"quadratic_in_out_first_half", 3, 0.25, 0, 100, 12.5},
-    {"quadratic_in_out_middle", 3, 0.5, 0, 100, 50.0},
-    {"quadratic_in_out_second_half", 3, 0.75, 0, 100, 87.5},
-    {"cubic_in", 4, 0.5, 0, 100, 12.5},
-    {"cubic_out_downwards", 5, 0.5, 100, 0, 12.5},
-    {"cubic_in_out_first_half", 6, 0.25, 0, 100, 6.25},
-    {"cubic_in_out_second_half", 6, 0.75, 0, 100, 93.75},
-    {"quartic_in", 7, 0.5, 0, 100, 6.25},
-    {"quartic_out", 8, 0.5, 0, 100, 93.75},
-    {"quartic_in_out_second_half", 9, 0.75, 0, 100, 96.875},
-    {"quintic_in", 10, 0.5, 0, 100, 3.125},
-    {"quintic_out", 11, 0.5, 0, 100, 96.875},
-    {"quintic_in_out_first_half", 12, 0.25, 0, 100, 1.5625},
-    {"sine_in", 13, 0.5, 0, 100, 29.289321881345245},
-    {"sine_out", 14, 1.0 / 3.0, 0, 100, 50.0},
-    {"sine_in_out", 15, 0.5, 0, 100, 50.0},
-    {"exponential_in_no_special_start", 16, 0.0, 0, 100, 0.09765625},
-    {"exponential_in", 16, 0.5, 0, 100, 3.125},
-    {"exponential_out_no_special_end", 17, 1.0, 0, 100, 99.90234375},
-    {"exponential_in_out_first_half", 18, 0.25, 0, 100, 1.5625},
-    {"exponential_in_out_second_half", 18, 0.75, 0, 100, 98.4375},
-    {"circular_in", 19, 0.6, 0, 100, 20.0},
-    {"circular_out", 20, 0.4, 0, 100, 80.0},
-    {"circular_in_out_first_half", 21, 0.3, 0, 100, 10.0},
-    {"circular_in_out_second_half", 21, 0.7, 0, 100, 90.0},
-    {"bounce_in", 22, 0.5, 0, 100, 23.4375},
-    {"bounce_out_first_arc", 23, 0.2, 0, 100, 30.25},
-    {"bounce_out_second_arc", 23, 0.5, 0, 100, 76.5625},
-    {"bounce_out_third_arc", 23, 0.8, 0, 100, 94.0},
-    {"bounce_out_fourth_arc", 23, 0.95, 0, 100, 98.453125},
-    {"bounce_in_out_first_half", 24, 0.25, 0, 100, 11.71875},
-    {"bounce_in_out_second_half", 24, 0.75, 0, 100, 88.28125},
-    {"back_in_undershoots", 25, 0.5, 0, 100, -8.76975},
-    {"back_out_overshoots", 26, 0.5, 0, 100, 108.76975},
-    {"back_in_out_first_half", 27, 0.25, 0, 100, -9.968184375},
-    {"back_in_out_second_half", 27, 0.75, 0, 100, 109.968184375},
-    {"elastic_in_start", 28, 0.0, 10, 110, 10.0},
-    {"elastic_in_within_tolerance_of_start", 28, 5e-8, 10, 110, 10.0},
-    {"elastic_in", 28, 0.5, 0, 100, -1.5625},
-    {"elastic_in_late", 28, 0.8, 0, 100, -12.5},
-    {"elastic_in_end", 28, 1.0, 10, 110, 110.0},
-    {"elastic_out", 29, 0.5, 0, 100, 101.5625},
-    {"elastic_out_early", 29, 0.2, 0, 100, 112.5},
-    {"elastic_out_end", 29, 1.0, 10, 110, 110.0},
-    {"elastic_in_out_start", 30, 0.0, 10, 110, 10.0},
-    {"elastic_in_out_first_half", 30, 0.25, 0, 100, -0.78125},
-    {"elastic_in_out_second_half", 30, 0.75, 0, 100, 100.78125},
-    {"elastic_in_out_end", 30, 1.0, 10, 110, 110.0},
-    {"angle_short_way_up", 31, 0.5, 0, 90, 45.0},
-    {"angle_half_turn_is_direct", 31, 0.5, 0, 180, 90.0},
-    {"angle_across_zero_upwards", 31, 0.5, 350, 10, 360.0},
-    {"angle_across_zero_downwards", 31, 0.5, 10, 350, 0.0},
-    {"angle_across_zero_quarter", 31, 0.25, 10, 350, 5.0},
-    {"spring", 32, 0.5, 0, 100, 105.10158018655052},
-    {"spring_offset", 32, 0.3, 10, 110, 86.1419900397828},
-    {"punch", 33, 0.25, 0, 100, -15.309310892394862},
-    {"punch_ignores_from", 33, 0.1, 50, 100, 43.30127018922193},
-    {"punch_start", 33, 0.0, 0, 100, 0.0},
-    {"punch_end", 33, 1.0, 0, 100, 0.0},
-    {"punch_within_tolerance_of_end", 33, 1.0 - 5e-8, 0, 100, 0.0},
-    {"curve_0_is_flat", 0, 0.5, 10, 110, 0.0},
-    {"curve_34_is_flat", 34, 0.5, 10, 110, 0.0},
-    {"curve_minus_1_is_flat", -1, 0.5, 10, 110, 0.0},
-    {"curve_0_at_end", 0, 1.0, 10, 110, 0.0},
+    {"page_slide_first_step", EasingCurve::CubicOut, 0.05, 0, 1008, 143.766},
+    {"toast_first_step", EasingCurve::CubicOut, 1.0 / 15.0, 0, 38, 38.0 * 631.0 / 3375.0},
+    {"quadratic_in", EasingCurve::QuadraticIn, 0.5, 0, 100, 25.0},
+    {"quadratic_in_offset", EasingCurve::QuadraticIn, 0.5, 20, 120, 45.0},
+    {"quadratic_out", EasingCurve::QuadraticOut, 0.5, 0, 100, 75.0},
+    {"quadratic_in_out_first_half", EasingCurve::QuadraticInOut, 0.25, 0, 100, 12.5},
+    {"quadratic_in_out_middle", EasingCurve::QuadraticInOut, 0.5, 0, 100, 50.0},
+    {"quadratic_in_out_second_half", EasingCurve::QuadraticInOut, 0.75, 0, 100, 87.5},
+    {"cubic_in", EasingCurve::CubicIn, 0.5, 0, 100, 12.5},
+    {"cubic_out_downwards", EasingCurve::CubicOut, 0.5, 100, 0, 12.5},
+    {"cubic_in_out_first_half", EasingCurve::CubicInOut, 0.25, 0, 100, 6.25},
+    {"cubic_in_out_second_half", EasingCurve::CubicInOut, 0.75, 0, 100, 93.75},
+    {"quartic_in", EasingCurve::QuarticIn, 0.5, 0, 100, 6.25},
+    {"quartic_out", EasingCurve::QuarticOut, 0.5, 0, 100, 93.75},
+    {"quartic_in_out_second_half", EasingCurve::QuarticInOut, 0.75, 0, 100, 96.875},
+    {"quintic_in", EasingCurve::QuinticIn, 0.5, 0, 100, 3.125},
+    {"quintic_out", EasingCurve::QuinticOut, 0.5, 0, 100, 96.875},
+    {"quintic_in_out_first_half", EasingCurve::QuinticInOut, 0.25, 0, 100, 1.5625},
+    {"sine_in", EasingCurve::SineIn, 0.5, 0, 100, 29.289321881345245},
+    {"sine_out", EasingCurve::SineOut, 1.0 / 3.0, 0, 100, 50.0},
+    {"sine_in_out", EasingCurve::SineInOut, 0.5, 0, 100, 50.0},
+    {"exponential_in_no_special_start", EasingCurve::ExponentialIn, 0.0, 0, 100, 0.09765625},
+    {"exponential_in", EasingCurve::ExponentialIn, 0.5, 0, 100, 3.125},
+    {"exponential_out_no_special_end", EasingCurve::ExponentialOut, 1.0, 0, 100, 99.90234375},
+    {"exponential_in_out_first_half", EasingCurve::ExponentialInOut, 0.25, 0, 100, 1.5625},
+    {"exponential_in_out_second_half", EasingCurve::ExponentialInOut, 0.75, 0, 100, 98.4375},
+    {"circular_in", EasingCurve::CircularIn, 0.6, 0, 100, 20.0},
+    {"circular_out", EasingCurve::CircularOut, 0.4, 0, 100, 80.0},
+    {"circular_in_out_first_half", EasingCurve::CircularInOut, 0.3, 0, 100, 10.0},
+    {"circular_in_out_second_half", EasingCurve::CircularInOut, 0.7, 0, 100, 90.0},
+    {"bounce_in", EasingCurve::BounceIn, 0.5, 0, 100, 23.4375},
+    {"bounce_out_first_arc", EasingCurve::BounceOut, 0.2, 0, 100, 30.25},
+    {"bounce_out_second_arc", EasingCurve::BounceOut, 0.5, 0, 100, 76.5625},
+    {"bounce_out_third_arc", EasingCurve::BounceOut, 0.8, 0, 100, 94.0},
+    {"bounce_out_fourth_arc", EasingCurve::BounceOut, 0.95, 0, 100, 98.453125},
+    {"bounce_in_out_first_half", EasingCurve::BounceInOut, 0.25, 0, 100, 11.71875},
+    {"bounce_in_out_second_half", EasingCurve::BounceInOut, 0.75, 0, 100, 88.28125},
+    {"back_in_undershoots", EasingCurve::BackIn, 0.5, 0, 100, -8.76975},
+    {"back_out_overshoots", EasingCurve::BackOut, 0.5, 0, 100, 108.76975},
+    {"back_in_out_first_half", EasingCurve::BackInOut, 0.25, 0, 100, -9.968184375},
+    {"back_in_out_second_half", EasingCurve::BackInOut, 0.75, 0, 100, 109.968184375},
+    {"elastic_in_start", EasingCurve::ElasticIn, 0.0, 10, 110, 10.0},
+    {"elastic_in_within_tolerance_of_start", EasingCurve::ElasticIn, 5e-8, 10, 110, 10.0},
+    {"elastic_in", EasingCurve::ElasticIn, 0.5, 0, 100, -1.5625},
+    {"elastic_in_late", EasingCurve::ElasticIn, 0.8, 0, 100, -12.5},
+    {"elastic_in_end", EasingCurve::ElasticIn, 1.0, 10, 110, 110.0},
+    {"elastic_out", EasingCurve::ElasticOut, 0.5, 0, 100, 101.5625},
+    {"elastic_out_early", EasingCurve::ElasticOut, 0.2, 0, 100, 112.5},
+    {"elastic_out_end", EasingCurve::ElasticOut, 1.0, 10, 110, 110.0},
+    {"elastic_in_out_start", EasingCurve::ElasticInOut, 0.0, 10, 110, 10.0},
+    {"elastic_in_out_first_half", EasingCurve::ElasticInOut, 0.25, 0, 100, -0.78125},
+    {"elastic_in_out_second_half", EasingCurve::ElasticInOut, 0.75, 0, 100, 100.78125},
+    {"elastic_in_out_end", EasingCurve::ElasticInOut, 1.0, 10, 110, 110.0},
+    {"angle_short_way_up", EasingCurve::Angle, 0.5, 0, 90, 45.0},
+    {"angle_half_turn_is_direct", EasingCurve::Angle, 0.5, 0, 180, 90.0},
+    {"angle_across_zero_upwards", EasingCurve::Angle, 0.5, 350, 10, 360.0},
+    {"angle_across_zero_downwards", EasingCurve::Angle, 0.5, 10, 350, 0.0},
+    {"angle_across_zero_quarter", EasingCurve::Angle, 0.25, 10, 350, 5.0},
+    {"spring", EasingCurve::Spring, 0.5, 0, 100, 105.10158018655052},
+    {"spring_offset", EasingCurve::Spring, 0.3, 10, 110, 86.1419900397828},
+    {"punch", EasingCurve::Punch, 0.25, 0, 100, -15.309310892394862},
+    {"punch_ignores_from", EasingCurve::Punch, 0.1, 50, 100, 43.30127018922193},
+    {"punch_start", EasingCurve::Punch, 0.0, 0, 100, 0.0},
+    {"punch_end", EasingCurve::Punch, 1.0, 0, 100, 0.0},
+    {"punch_within_tolerance_of_end", EasingCurve::Punch, 1.0 - 5e-8, 0, 100, 0.0},
+    {"curve_0_is_flat", EasingCurve::None, 0.5, 10, 110, 0.0},
+    {"curve_34_is_flat", static_cast<EasingCurve>(34), 0.5, 10, 110, 0.0},
+    {"curve_minus_1_is_flat", static_cast<EasingCurve>(-1), 0.5, 10, 110, 0.0},
+    {"curve_0_at_end", EasingCurve::None, 1.0, 10, 110, 0.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, EaseTest, ::testing::ValuesIn(easeCases),
-                         [](const ::testing::TestParamInfo<EaseCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EaseCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(EaseClamp, ProgressOutsideZeroToOneIsClamped)
 {
-    for (int curve = 0; curve <= 34; ++curve) {
+    for (int number = 0; number <= 34; ++number) {
+        const auto curve = static_cast<EasingCurve>(number);
         EXPECT_DOUBLE_EQ(TweenAnimator::ease(1.5, 10, 110, curve), TweenAnimator::ease(1.0, 10, 110, curve))
-            << "curve " << curve;
+            << "curve " << number;
         EXPECT_DOUBLE_EQ(TweenAnimator::ease(-0.2, 10, 110, curve), TweenAnimator::ease(0.0, 10, 110, curve))
-            << "curve " << curve;
+            << "curve " << number;
     }
 }
 
 TEST(EaseEnds, CurvesStartAtFromAndEndAtTo)
 {
     // The exponential curves have no special case at their ends; angle and punch have their own rules.
-    for (int curve = 1; curve <= 32; ++curve) {
-        if (curve == 16 || curve == 17 || curve == 18 || curve == 31)
+    for (int number = 1; number <= 32; ++number) {
+        const auto curve = static_cast<EasingCurve>(number);
+        if (curve == EasingCurve::ExponentialIn || curve == EasingCurve::ExponentialOut ||
+            curve == EasingCurve::ExponentialInOut || curve == EasingCurve::Angle)
             continue;
-        EXPECT_NEAR(TweenAnimator::ease(0.0, 10, 110, curve), 10.0, 1e-6) << "curve " << curve;
-        EXPECT_NEAR(TweenAnimator::ease(1.0, 10, 110, curve), 110.0, 1e-6) << "curve " << curve;
+        EXPECT_NEAR(TweenAnimator::ease(0.0, 10, 110, curve), 10.0, 1e-6) << "curve " << number;
+        EXPECT_NEAR(TweenAnimator::ease(1.0, 10, 110, curve), 110.0, 1e-6) << "curve " << number;
     }
 }
 
@@ -177,7 +180,7 @@ TEST_P(AnimatorRunTest, StepsAndEndExactly)
         };
     }
     ASSERT_TRUE(animator.start(
-        0, c.to, 5,
+        0, c.to, EasingCurve::CubicOut,
         [&](double value, double percent) {
             steps.push_back({value, percent});
         },
@@ -207,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     ProgramAnimators, AnimatorRunTest,
     ::testing::Values(RunCase{"page_slide", pageSlideAnimator, 1008, 200, 20, 143.766, false},
                       RunCase{"toast", toastAnimator, 38, 150, 15, 38.0 * 631.0 / 3375.0, true}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RunCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AnimatorStart, SecondStartWhileRunningIsRefused)
 {
@@ -216,10 +219,12 @@ TEST(AnimatorStart, SecondStartWhileRunningIsRefused)
     int secondSteps = 0;
     int secondFinishes = 0;
     ASSERT_TRUE(animator.start(
-        0, 100, 1, [&](double value, double) { first.push_back(value); }, {}, std::nullopt, 100));
+        0, 100, EasingCurve::QuadraticIn, [&](double value, double) { first.push_back(value); }, {},
+        std::nullopt, 100));
     ASSERT_TRUE(waitFor([&] { return first.size() >= 2; }, 3000));
     EXPECT_FALSE(animator.start(
-        500, 600, 2, [&](double, double) { ++secondSteps; }, [&] { ++secondFinishes; }, std::nullopt, 50));
+        500, 600, EasingCurve::QuadraticOut, [&](double, double) { ++secondSteps; },
+        [&] { ++secondFinishes; }, std::nullopt, 50));
     ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
 
     EXPECT_EQ(first.size(), 10u);
@@ -234,14 +239,14 @@ TEST(AnimatorStart, ExplicitIntervalZeroIsRefused)
     TweenAnimator animator;
     int steps = 0;
     EXPECT_FALSE(animator.start(
-        0, 10, 1, [&](double, double) { ++steps; }, {}, 0, 100));
+        0, 10, EasingCurve::QuadraticIn, [&](double, double) { ++steps; }, {}, 0, 100));
     EXPECT_EQ(animator.interval(), 0);
     EXPECT_EQ(animator.timerId(), 0);
     EXPECT_FALSE(animator.stepCallback());
     processFor(50);
     EXPECT_EQ(steps, 0);
     // Without an interval the default of 10 ms applies.
-    EXPECT_TRUE(animator.start(0, 10, 1, [&](double, double) { ++steps; }));
+    EXPECT_TRUE(animator.start(0, 10, EasingCurve::QuadraticIn, [&](double, double) { ++steps; }));
     EXPECT_EQ(animator.interval(), 10);
     EXPECT_TRUE(animator.stepCallback());
 }
@@ -252,8 +257,8 @@ TEST(AnimatorStart, DurationZeroEndsOnTheFirstTick)
     std::vector<double> values;
     int finishes = 0;
     ASSERT_TRUE(animator.start(
-        3, 77, 5, [&](double value, double) { values.push_back(value); }, [&] { ++finishes; }, std::nullopt,
-        0));
+        3, 77, EasingCurve::CubicOut, [&](double value, double) { values.push_back(value); },
+        [&] { ++finishes; }, std::nullopt, 0));
     ASSERT_TRUE(waitFor([&] { return finishes > 0; }, 3000));
     processFor(30);
     ASSERT_EQ(values.size(), 1u);
@@ -269,11 +274,11 @@ TEST(AnimatorStart, FinishCallbackMayStartTheAnimatorAgain)
     bool restarted = false;
     const auto record = [&](double value, double) { values.push_back(value); };
     ASSERT_TRUE(animator.start(
-        0, 10, 1, record,
+        0, 10, EasingCurve::QuadraticIn, record,
         [&] {
             ++finishes;
             restarted = animator.start(
-                10, 20, 1, record, [&] { ++finishes; }, std::nullopt, 30);
+                10, 20, EasingCurve::QuadraticIn, record, [&] { ++finishes; }, std::nullopt, 30);
         },
         std::nullopt, 30));
     ASSERT_TRUE(waitFor([&] { return finishes == 2; }, 3000));
@@ -293,7 +298,7 @@ TEST(AnimatorStart, ProgressCountsNominalTicksWhateverTheInterval)
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(animator.start(
-        0, 10, 1, [&](double, double) { ++steps; }, {}, 30, 100));
+        0, 10, EasingCurve::QuadraticIn, [&](double, double) { ++steps; }, {}, 30, 100));
     EXPECT_EQ(animator.interval(), 30);
     ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
     EXPECT_EQ(steps, 10);
@@ -305,7 +310,8 @@ TEST(AnimatorStart, CurveOutsideTheTableGivesZeroThenTheEndValue)
     TweenAnimator animator;
     std::vector<double> values;
     ASSERT_TRUE(animator.start(
-        5, 50, 40, [&](double value, double) { values.push_back(value); }, {}, std::nullopt, 50));
+        5, 50, static_cast<EasingCurve>(40), [&](double value, double) { values.push_back(value); }, {},
+        std::nullopt, 50));
     ASSERT_TRUE(waitFor([&] { return !animator.isRunning(); }, 3000));
     ASSERT_EQ(values.size(), 5u);
     for (std::size_t i = 0; i + 1 < values.size(); ++i)
@@ -319,7 +325,7 @@ TEST(AnimatorLifetime, SetIntervalZeroStopsAndDestroyingARunningAnimatorStopsIt)
     {
         TweenAnimator animator;
         ASSERT_TRUE(animator.start(
-            0, 10, 1, [&](double, double) { ++steps; }, {}, std::nullopt, 1000));
+            0, 10, EasingCurve::QuadraticIn, [&](double, double) { ++steps; }, {}, std::nullopt, 1000));
         ASSERT_TRUE(waitFor([&] { return steps >= 1; }, 3000));
         animator.setInterval(0);
         EXPECT_EQ(animator.timerId(), 0);
@@ -327,7 +333,7 @@ TEST(AnimatorLifetime, SetIntervalZeroStopsAndDestroyingARunningAnimatorStopsIt)
         processFor(50);
         EXPECT_EQ(steps, stepsWhenStopped);
         ASSERT_TRUE(animator.start(
-            0, 10, 1, [&](double, double) { ++steps; }, {}, std::nullopt, 1000));
+            0, 10, EasingCurve::QuadraticIn, [&](double, double) { ++steps; }, {}, std::nullopt, 1000));
     }
     const int stepsAtDestruction = steps;
     processFor(50);

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DragCase{"whole_frame", QRect(), QPoint(100, 150), true},
                       DragCase{"inside_title_strip", QRect(0, 0, 400, 40), QPoint(20, 10), true},
                       DragCase{"outside_title_strip", QRect(0, 0, 400, 40), QPoint(20, 100), false}),
-    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DragCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

@@ -99,7 +99,7 @@ TEST(UpdateDocument, RefusesMalformedDocumentsWithAClearError)
     const QByteArray pkg = R"("packages": {"p": {"url": "https://x/y", "size": 10, "sha256": ")" +
                            QByteArray(64, 'a') + R"(", "signature": ")" + QByteArray(64, 'A').toBase64() +
                            "\"}}";
-    auto withVersion = [](const QByteArray& entry) {
+    auto withVersion = [](const QByteArray& entry) -> QByteArray {
         return R"({"latestVersion": "1.2.0", "versions": [)" + entry + "]}";
     };
     const QList<BadDocument> cases = {

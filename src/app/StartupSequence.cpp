@@ -1,0 +1,216 @@
+#include "StartupSequence.h"
+
+#include "Animators.h"
+#include "AppPaths.h"
+#include "AppServices.h"
+#include "AtomicFile.h"
+#include "CompetitionDetailWindow.h"
+#include "CompetitionList.h"
+#include "CompetitionListPage.h"
+#include "DomesticListPage.h"
+#include "FeedClient.h"
+#include "GlobalListPage.h"
+#include "HomePage.h"
+#include "HomeStatistics.h"
+#include "MainWindow.h"
+#include "NoticeWindow.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "SplashWindow.h"
+#include "Toast.h"
+#include "UiThread.h"
+#include "VantrelVersion.h"
+#include "WindowEffects.h"
+#include "WorkerThreads.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+constexpr int pollPeriodMs = 1000;
+constexpr int workerStopBoundMs = 400;
+// Ticks of the start-up poll to wait for the statistics after the loaders reported, before start-up
+// goes on with the counts that can be computed.
+constexpr int statisticsPatienceTicks = 3;
+
+// A function for the workers that shows a stage picture on the splash while the splash exists. It
+// holds no pointer to the main window, which a worker may outlive.
+std::function<void(const QString&)> stageShower(SplashWindow* splash)
+{
+    return [splash = QPointer<SplashWindow>(splash)](const QString& text) {
+        // Guarded by the application, not by the splash: the splash may go while a worker hands over.
+        postToUi(nullptr, [splash, text] {
+            if (splash)
+                splash->showStage(text);
+        });
+    };
+}
+} // namespace
+
+StartupSequence::StartupSequence(MainWindow& window, SplashWindow* splash)
+    : QObject(&window), m_window(window), m_splash(splash)
+{
+    startupPollTimer = new QTimer(this);
+    startupPollTimer->setObjectName(QStringLiteral("时钟1"));
+    // A coarse timer may fire up to 5 % early; start-up must never complete before one second.
+    startupPollTimer->setTimerType(Qt::PreciseTimer);
+    connect(startupPollTimer, &QTimer::timeout, this, &StartupSequence::poll);
+
+    m_homeStatistics = std::make_shared<HomeStatistics>(AppServices::feedClient(), window.homePage);
+    const auto countRefreshedFeed = [statistics = m_homeStatistics.get()](FeedKind kind) {
+        statistics->feedRefreshed(kind);
+    };
+    window.domesticPage->setRefreshHook(countRefreshedFeed);
+    window.globalPage->setRefreshHook(countRefreshedFeed);
+}
+
+void StartupSequence::begin()
+{
+    m_window.selectPage(MainWindow::HomePageIndex, m_window.homeButton);
+    setUpCompetitionColumns(m_window.domesticPage->超级列表框EX1, m_window.globalPage->超级列表框EX2,
+                            nullptr);
+    m_window.homePage->showGreeting();
+    m_window.versionLabel->setText(QStringLiteral("Ver." VANTREL_VERSION));
+    m_window.pageAnimationOn =
+        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, true);
+
+    FeedClient& feeds = AppServices::feedClient();
+    feeds.domesticFeedLoaded = false;
+    feeds.globalFeedLoaded = false;
+    *m_personalEventsLoaded = false;
+    m_homeStatistics->statisticsDone = false;
+    startWorkers();
+    m_window.showTrayIcon();
+    startupPollTimer->start(pollPeriodMs);
+}
+
+void StartupSequence::startWorkers()
+{
+    FeedClient& feeds = AppServices::feedClient();
+    const auto showStage = stageShower(m_splash);
+    feeds.setStageListener([showStage](FeedKind kind) {
+        showStage(kind == FeedKind::Domestic ? QStringLiteral("国内CTF比赛数据加载中...")
+                                             : QStringLiteral("国外CTF比赛数据加载中..."));
+    });
+    WorkerThreads& workers = AppServices::workers();
+    workers.start(WorkerThreads::List::StartupAndUpdate, QStringLiteral("startupCheck"),
+                  [sequence = QPointer<StartupSequence>(this)] {
+                      if (!SingleInstance::acquire(AppPaths::programDirectory())) {
+                          postToUi(nullptr, [sequence] {
+                              if (sequence)
+                                  sequence->endAsSecondCopy();
+                          });
+                          return;
+                      }
+                      // No other copy can be writing now: what a killed writer left behind can go.
+                      removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
+                      // The start-up update check joins here once the update service client is part of the
+                      // program.
+                  });
+    workers.start(WorkerThreads::List::Loaders, QStringLiteral("domesticFeedLoader"),
+                  [&feeds] { feeds.loadDomesticFeed(); });
+    workers.start(WorkerThreads::List::Loaders, QStringLiteral("globalFeedLoader"),
+                  [&feeds] { feeds.loadGlobalFeed(); });
+    workers.start(WorkerThreads::List::Loaders, QStringLiteral("personalEventsLoader"),
+                  [showStage, loaded = m_personalEventsLoaded] {
+                      // The personal list is not part of the program yet: its loader only reports.
+                      showStage(QStringLiteral("个人赛事数据加载中..."));
+                      *loaded = true;
+                  });
+    // Statistics runs go on the loaders' list, and keep the statistics alive while they run.
+    m_homeStatistics->setLauncher(
+        [statistics = std::weak_ptr<HomeStatistics>(m_homeStatistics)](std::function<void()> work) {
+            AppServices::workers().start(WorkerThreads::List::Loaders, QStringLiteral("homeStatistics"),
+                                         [keep = statistics.lock(), work = std::move(work)] { work(); });
+        });
+    // The statistics worker waits for the three loaders, so the counts are ready by the first poll.
+    m_homeStatistics->startRun(false, [&feeds, loaded = m_personalEventsLoaded] {
+        return feeds.domesticFeedLoaded && feeds.globalFeedLoaded && *loaded;
+    });
+}
+
+void StartupSequence::poll()
+{
+    startupPollTimer->setInterval(pollPeriodMs);
+    const FeedClient& feeds = AppServices::feedClient();
+    if (!feeds.domesticFeedLoaded || !feeds.globalFeedLoaded || !*m_personalEventsLoaded)
+        return;
+    if (!m_homeStatistics->statisticsDone) {
+        // The statistics never run on this thread: the poll only starts a run when none is under way.
+        // A calendar that could not be loaded would hold start-up for ever: after a short wait, go on
+        // with the counts that can be computed.
+        if (!m_homeStatistics->runInFlight()) {
+            const bool availableOnly = ++m_ticksWaitingForStatistics >= statisticsPatienceTicks;
+            m_homeStatistics->startRun(availableOnly);
+        }
+        return;
+    }
+    startupPollTimer->stop();
+    m_complete = true;
+    if (m_splash) {
+        // Events run between the conceal's frames: an exit may have begun meanwhile.
+        const QPointer<StartupSequence> self(this);
+        WindowEffects::concealBlinds(m_splash);
+        if (!self || m_shutDown)
+            return;
+    }
+    // A second copy is on its way out: its window is never shown.
+    if (!m_secondCopy && !m_window.backgroundStart)
+        m_window.showFromTray();
+    else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
+        m_window.showMinimized(); // no notification area: never leave the user without a window
+    delete m_splash;
+    // The toast waits while it shows; let the poll return first.
+    QTimer::singleShot(0, this, &StartupSequence::reportFailedFeeds);
+}
+
+void StartupSequence::reportFailedFeeds()
+{
+    const FeedClient& feeds = AppServices::feedClient();
+    const bool domesticFailed = feeds.domesticFeedText().isEmpty();
+    const bool globalFailed = feeds.globalFeedText().isEmpty();
+    if (domesticFailed && globalFailed)
+        showErrorToast(&m_window, QStringLiteral("国内外赛事数据加载失败！"));
+    else if (domesticFailed)
+        showErrorToast(&m_window, feedFailureText(FeedKind::Domestic));
+    else if (globalFailed)
+        showErrorToast(&m_window, feedFailureText(FeedKind::Global));
+}
+
+void StartupSequence::endAsSecondCopy()
+{
+    // The loaders and the splash go on meanwhile; the running copy is left where it is.
+    m_secondCopy = true;
+    const QPointer<MainWindow> window(&m_window);
+    SingleInstance::showSecondCopyNotice();
+    if (window)
+        window->exitProgram();
+}
+
+void StartupSequence::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    startupPollTimer->stop();
+    AppServices::workers().stopAll(workerStopBoundMs);
+    // A slide's steps must not outlive the page control they move.
+    if (pageSlideAnimator().isRunning())
+        pageSlideAnimator().setInterval(0);
+    delete m_splash;
+    // The refresh notice and the detail windows belong to the main window. A question or a notice
+    // that a caller holds on its stack (a message window, a task dialog, a toast) is that caller's to
+    // close.
+    QList<QPointer<QWidget>> ownedWindows;
+    for (QWidget* child : m_window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() &&
+            (qobject_cast<NoticeWindow*>(child) || qobject_cast<CompetitionDetailWindow*>(child)))
+            ownedWindows.append(child);
+    }
+    for (const QPointer<QWidget>& ownedWindow : std::as_const(ownedWindows))
+        delete ownedWindow.data();
+    if (m_window.trayIcon)
+        m_window.trayIcon->hide();
+}
