@@ -125,7 +125,7 @@ TEST_P(WriteFailureTest, ReportsFailureKeepsOldFileAndLeavesNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, ::testing::ValuesIn(writerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AtomicFile, TargetWhoseParentIsARegularFileIsRefused)
 {

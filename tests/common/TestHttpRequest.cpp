@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"AnyLineBreakSplitsAndControlsAreRemoved", QStringLiteral("a: 1\nb: 2\rc: 3\x01\x7f"),
                    QStringList{QStringLiteral("A: 1"), QStringLiteral("B: 2"), QStringLiteral("C: 3")} +
                        kAllAppended}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeaderCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(HeaderLines, RefererCarriesTheUrlWithUnsafeBytesEncoded)
 {

@@ -627,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
                                         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
                                     }}),
-    [](const ::testing::TestParamInfo<RowActivation>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RowActivation>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CompetitionPagesTest, DetailWindowsAreReadAsWindowsAndTheirValueLabelsAsTheirValues)
 {
