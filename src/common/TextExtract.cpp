@@ -106,6 +106,32 @@ qsizetype characterCount(QStringView text)
     return count;
 }
 
+// Looks for whole occurrences of a marker one position at a time: only positions whose first unit fits
+// are compared in full.
+class PositionMatcher
+{
+public:
+    PositionMatcher(QStringView text, const Marker& marker, bool ignoreCase)
+        : m_text(text), m_marker(marker), m_ignoreCase(ignoreCase), m_first(marker.firstUnit()),
+          m_firstOther(otherCase(m_first, ignoreCase))
+    {}
+    bool isWholeAt(qsizetype at) const
+    {
+        const char16_t unit = m_text.utf16()[at];
+        if (unit != m_first && unit != m_firstOther)
+            return false;
+        return isBoundary(m_text, at) && matchesAt(m_text, at, m_marker, m_ignoreCase) &&
+               isBoundary(m_text, at + m_marker.length);
+    }
+
+private:
+    QStringView m_text;
+    const Marker& m_marker;
+    bool m_ignoreCase;
+    char16_t m_first;
+    char16_t m_firstOther;
+};
+
 // The first occurrence starting at or after the 1-based character position `from` (0 or 1 is the
 // beginning). An empty marker is found at the start of the range unless the range is empty. Returns
 // its unit index or NotFound.
@@ -123,15 +149,9 @@ qsizetype forwardSearch(QStringView text, const Marker& marker, qsizetype from, 
         }
         return NotFound;
     }
-    // Only positions whose first unit fits are compared in full.
-    const char16_t first = marker.firstUnit();
-    const char16_t firstOther = otherCase(first, ignoreCase);
-    const char16_t* units = text.utf16();
+    const PositionMatcher matcher(text, marker, ignoreCase);
     for (qsizetype at = begin; at + marker.length <= text.size(); ++at) {
-        if (units[at] != first && units[at] != firstOther)
-            continue;
-        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
-            isBoundary(text, at + marker.length))
+        if (matcher.isWholeAt(at))
             return at;
     }
     return NotFound;
@@ -158,14 +178,9 @@ qsizetype backwardSearch(QStringView text, const Marker& marker, qsizetype limit
         }
         return NotFound;
     }
-    const char16_t first = marker.firstUnit();
-    const char16_t firstOther = otherCase(first, ignoreCase);
-    const char16_t* units = text.utf16();
+    const PositionMatcher matcher(text, marker, ignoreCase);
     for (qsizetype at = end - marker.length; at >= 0; --at) {
-        if (units[at] != first && units[at] != firstOther)
-            continue;
-        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
-            isBoundary(text, at + marker.length))
+        if (matcher.isWholeAt(at))
             return at;
     }
     return NotFound;
