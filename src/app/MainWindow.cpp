@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "CompetitionList.h"
 #include "DomesticListPage.h"
+#include "EventStore.h"
 #include "FeedClient.h"
 #include "GlobalListPage.h"
 #include "HomePage.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(SplashWindow* splash, bool backgroundStart)
         SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, true);
 
     FeedClient& feeds = AppServices::feedClient();
+    feeds.setBaseUrl(SettingsStore::feedBaseUrl());
     feeds.domesticFeedLoaded = false;
     feeds.globalFeedLoaded = false;
     *personalEventsLoaded = false;
@@ -203,9 +205,9 @@ void MainWindow::buildPages()
     domesticPage = new DomesticListPage(feeds, this);
     globalPage = new GlobalListPage(feeds, this);
     homePage = new HomePage;
-    homeStatistics = std::make_shared<HomeStatistics>(feeds, homePage);
-    feeds.setDomesticSink(&domesticPage->rowSink());
-    feeds.setGlobalSink(&globalPage->rowSink());
+    homeStatistics = std::make_shared<HomeStatistics>(feeds, homePage, &EventStore::countEventStatuses);
+    feeds.setDomesticSink(domesticPage->rowSink());
+    feeds.setGlobalSink(globalPage->rowSink());
     const auto countRefreshedFeed = [this](FeedKind kind) { homeStatistics->feedRefreshed(kind); };
     domesticPage->setRefreshHook(countRefreshedFeed);
     globalPage->setRefreshHook(countRefreshedFeed);

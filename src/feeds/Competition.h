@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompetitionSheet.h"
 #include "StatusTexts.h"
 
 #include <QString>
@@ -51,3 +52,10 @@ inline QString statusTextOfCode(const QString& code)
         return StatusTexts::competitionOver;
     return {};
 }
+
+// The domestic detail window's texts of a domestic competition.
+CompetitionSheet sheetOf(const DomesticCompetition& competition);
+
+// The copy texts of a domestic and an international competition (CR LF between lines, none at the end).
+QString domesticCopyText(const DomesticCompetition& competition);
+QString globalCopyText(const GlobalCompetition& competition);

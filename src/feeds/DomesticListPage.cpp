@@ -21,5 +21,5 @@ void DomesticListPage::showDetails()
         reportInvalidSelection();
         return;
     }
-    DomesticDetailWindow::openWindow(m_mainWindow)->showCompetition(competition);
+    DomesticDetailWindow::openWindow(m_mainWindow)->showCompetition(sheetOf(competition));
 }

@@ -1,6 +1,7 @@
 #include "HomePage.h"
 
 #include "Clock.h"
+#include "HomeSummary.h"
 #include "PageStyle.h"
 #include "UiStyle.h"
 
@@ -45,21 +46,6 @@ QIcon jumpIcon()
 }
 
 } // namespace
-
-QString greetingForHour(int hour)
-{
-    if (hour >= 4 && hour <= 6)
-        return QStringLiteral("早安，愿你的一天充满阳光和微笑！");
-    if (hour >= 7 && hour <= 11)
-        return QStringLiteral("Admin,上午好！欢迎回来！");
-    if (hour == 12 || hour == 13)
-        return QStringLiteral("中午好!是时候填饱肚子了！");
-    if (hour >= 14 && hour <= 18)
-        return QStringLiteral("下午了，若不是终点，请微笑一直向前。");
-    if (hour >= 19 && hour <= 22)
-        return QStringLiteral("晚上好！忙碌的一天结束了，要好好休息哦。");
-    return QStringLiteral("辛苦啦！一定不要熬夜哦,晚安~");
-}
 
 HomePage::HomePage(QWidget* parent) : QWidget(parent)
 {

@@ -6,9 +6,6 @@ class QFrame;
 class QLabel;
 class QToolButton;
 
-// The greeting for an hour of the day (0 to 23).
-QString greetingForHour(int hour);
-
 // Page 4 of the main window: the greeting, the work time, three panels of counts with a button each that
 // opens the matching page (MainWindow connects them), and the announcement.
 class HomePage : public QWidget

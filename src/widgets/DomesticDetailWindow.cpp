@@ -50,16 +50,16 @@ DomesticDetailWindow::DomesticDetailWindow(QWidget* owner)
     finishLayout(groupTop + groupHeight + 18);
 }
 
-void DomesticDetailWindow::showCompetition(const DomesticCompetition& c)
+void DomesticDetailWindow::showCompetition(const CompetitionSheet& competition)
 {
-    标签EX_比赛名称->setText(c.name);
-    标签EX_比赛链接->setText(c.link);
-    标签EX_比赛类型->setText(c.type);
-    标签EX_其他说明->setText(c.readmore);
-    标签EX_报名开始->setText(c.bmks);
-    标签EX_报名截止->setText(c.bmjz);
-    标签EX_比赛开始->setText(c.bsks);
-    标签EX_比赛结束->setText(c.bsjs);
-    setDetailCopyText(domesticCopyText(c));
+    标签EX_比赛名称->setText(competition.name);
+    标签EX_比赛链接->setText(competition.link);
+    标签EX_比赛类型->setText(competition.type);
+    标签EX_其他说明->setText(competition.notes);
+    标签EX_报名开始->setText(competition.registrationStart);
+    标签EX_报名截止->setText(competition.registrationEnd);
+    标签EX_比赛开始->setText(competition.competitionStart);
+    标签EX_比赛结束->setText(competition.competitionEnd);
+    setDetailCopyText(competitionSheetText(competition));
     present();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Competition.h"
 #include "CompetitionDetailWindow.h"
+#include "CompetitionSheet.h"
 
 class QGroupBox;
 
@@ -20,7 +20,7 @@ public:
     explicit DomesticDetailWindow(QWidget* owner);
 
     // Fills the eight value labels and detailCopyText() from the competition, then shows the window.
-    void showCompetition(const DomesticCompetition& competition);
+    void showCompetition(const CompetitionSheet& competition);
 
     ValueLabel* 标签EX_比赛名称 = nullptr;
     ValueLabel* 标签EX_比赛链接 = nullptr;

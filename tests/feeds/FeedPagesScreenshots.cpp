@@ -12,7 +12,6 @@
 #include "GlobalListPage.h"
 #include "HomePage.h"
 #include "HomeStatistics.h"
-#include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UiStyle.h"
@@ -48,9 +47,6 @@ int main(int argc, char** argv)
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    SettingsStore::ensureDataDirectory();
-    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                             server.serveSampleCalendars());
     const std::pair<const char*, const char*> events[] = {{"星河杯", "报名进行中"},
                                                           {"青岚CTF", "报名已结束"},
                                                           {"磐石杯", "比赛进行中"},
@@ -62,6 +58,7 @@ int main(int argc, char** argv)
     FramelessWindow mainWindow;
     mainWindow.setGeometry(100, 60, 1163, 692);
     FeedClient feeds;
+    feeds.setBaseUrl(server.serveSampleCalendars());
     DomesticListPage domestic(feeds, &mainWindow);
     GlobalListPage global(feeds, &mainWindow);
     HomePage home;
@@ -93,7 +90,7 @@ int main(int argc, char** argv)
 
     Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     home.showGreeting();
-    HomeStatistics statistics(feeds, &home);
+    HomeStatistics statistics(feeds, &home, &EventStore::countEventStatuses);
     statistics.computeHomeStatistics();
     ok &= statistics.statisticsDone.load();
     ok &= save(&home, folder, QStringLiteral("home.png"));

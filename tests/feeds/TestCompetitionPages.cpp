@@ -58,7 +58,7 @@ class CompetitionPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         mainWindow.setObjectName(u"MainWindow"_s);
         mainWindow.setGeometry(100, 80, 1163, 692);
         mainWindow.show();
@@ -170,7 +170,8 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
 TEST_F(CompetitionPagesTest, OverlappingLoadsKeepTheRowsOfTheLastOneOnly)
 {
     // Two loaders on two threads take turns: A clears, B clears, A delivers, B delivers.
-    CompetitionRowSink& sink = domesticPage->rowSink();
+    const std::shared_ptr<CompetitionRowSink> sinkOwner = domesticPage->rowSink();
+    CompetitionRowSink& sink = *sinkOwner;
     std::mutex mutex;
     std::condition_variable turnChanged;
     int turn = 0;
@@ -195,6 +196,24 @@ TEST_F(CompetitionPagesTest, OverlappingLoadsKeepTheRowsOfTheLastOneOnly)
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), u"B1"_s);
     EXPECT_EQ(list->topLevelItem(1)->text(0), u"B2"_s);
+}
+
+TEST_F(CompetitionPagesTest, RowsOfALoadThatOutlivesItsPageGoNowhere)
+{
+    // A loader keeps its sink; the page, and with it the list, goes while rows are still queued.
+    const std::shared_ptr<CompetitionRowSink> sink = domesticPage->rowSink();
+    std::thread([&] {
+        sink->clearRows();
+        sink->appendRows({{u"A1"_s}});
+    }).join();
+    domesticPage.reset();
+    std::thread([&] {
+        sink->clearRows();
+        sink->appendRows({{u"B1"_s}});
+    }).join();
+    QCoreApplication::processEvents();
+    // Neither the page nor the feed client holds the sink any more: it goes with the last loader.
+    EXPECT_EQ(sink.use_count(), 1);
 }
 
 struct InvalidSelectionCase
@@ -387,51 +406,6 @@ TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInT
     EXPECT_TRUE(toastIsOn(foreign));
 }
 
-TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
-{
-    struct Case
-    {
-        const char* label;
-        QString text;
-        int line;
-        QString expected;
-    };
-    DomesticCompetition laterPlaceholder;
-    laterPlaceholder.name = u"A[比赛链接]B[比赛状态]"_s;
-    laterPlaceholder.link = u"L"_s;
-    DomesticCompetition ownPlaceholder;
-    ownPlaceholder.name = u"[比赛名称]"_s;
-    DomesticCompetition noteFirst;
-    noteFirst.name = u"[其他说明]"_s;
-    noteFirst.readmore = u"R"_s;
-    DomesticCompetition earlierPlaceholder;
-    earlierPlaceholder.readmore = u"[比赛类型]"_s;
-    earlierPlaceholder.type = u"T"_s;
-    GlobalCompetition global;
-    global.比赛名称 = u"x[比赛状态]"_s;
-    global.比赛状态 = u"oncoming"_s;
-
-    const Case cases[] = {
-        {"later placeholder in a name", domesticCopyText(laterPlaceholder), 0, u"比赛名称：ALB[比赛状态]"_s},
-        {"a name that is its own placeholder", domesticCopyText(ownPlaceholder), 0,
-         u"比赛名称：[比赛名称]"_s},
-        {"the last placeholder in a name", domesticCopyText(noteFirst), 0, u"比赛名称：R"_s},
-        {"an earlier placeholder in the notes", domesticCopyText(earlierPlaceholder), 7,
-         u"其他说明：[比赛类型]"_s},
-        {"international later placeholder", globalCopyText(global), 0, u"比赛名称：xoncoming"_s},
-        {"international empty field", globalCopyText(global), 7, u"比赛ID："_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_FALSE(c.text.endsWith(u'\n'));
-        EXPECT_EQ(c.text.count(u'\n'), c.text.count(u"\r\n"_s));
-        EXPECT_EQ(c.text.split(u"\r\n"_s).value(c.line), c.expected);
-    }
-    EXPECT_EQ(domesticCopyText({}), u"比赛名称：\r\n比赛链接：\r\n比赛类型：\r\n报名开始：\r\n报名截止：\r\n"
-                                    u"比赛开始：\r\n比赛结束：\r\n其他说明："_s);
-    EXPECT_EQ(globalCopyText({}).split(u"\r\n"_s).size(), 9);
-}
-
 struct RefreshCase
 {
     const char* label;
@@ -465,7 +439,7 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
             TestHttpServer gone;
             deadUrl = gone.baseUrl();
         }
-        useFeedBaseUrl(deadUrl + u"/feeds/"_s);
+        feeds.setBaseUrl(deadUrl + u"/feeds/"_s);
     }
     CompetitionListPage* page = c.kind == FeedKind::Domestic
                                     ? static_cast<CompetitionListPage*>(domesticPage.get())

@@ -39,9 +39,9 @@ class HomePageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         page = std::make_unique<HomePage>();
-        statistics = std::make_unique<HomeStatistics>(feeds, page.get());
+        statistics = std::make_unique<HomeStatistics>(feeds, page.get(), &EventStore::countEventStatuses);
     }
     void TearDown() override { Clock::setFixedNowForTesting({}); }
 
@@ -97,28 +97,11 @@ TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
 
 TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
 {
-    struct Case
-    {
-        QTime time;
-        QString greeting;
-    };
-    const QString dawn = u"早安，愿你的一天充满阳光和微笑！"_s;
-    const QString morning = u"Admin,上午好！欢迎回来！"_s;
-    const QString noon = u"中午好!是时候填饱肚子了！"_s;
-    const QString afternoon = u"下午了，若不是终点，请微笑一直向前。"_s;
-    const QString evening = u"晚上好！忙碌的一天结束了，要好好休息哦。"_s;
-    const QString night = u"辛苦啦！一定不要熬夜哦,晚安~"_s;
-    const Case cases[] = {
-        {QTime(6, 59), dawn},      {QTime(7, 0), morning},     {QTime(23, 30), night},
-        {QTime(0, 0), night},      {QTime(3, 59), night},      {QTime(4, 0), dawn},
-        {QTime(11, 59), morning},  {QTime(12, 0), noon},       {QTime(13, 59), noon},
-        {QTime(14, 0), afternoon}, {QTime(18, 59), afternoon}, {QTime(19, 0), evening},
-        {QTime(22, 59), evening},  {QTime(23, 0), night},
-    };
-    for (const Case& c : cases) {
-        Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), c.time));
+    // The texts by hour are tested in TestHomeSummary; the page reads the hour from the clock.
+    for (const int hour : {6, 7, 23}) {
+        Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), QTime(hour, 30)));
         page->showGreeting();
-        EXPECT_EQ(page->标签EX15->text(), c.greeting) << c.time.toString().toStdString();
+        EXPECT_EQ(page->标签EX15->text(), greetingForHour(hour)) << hour;
     }
 }
 
@@ -147,7 +130,7 @@ TEST_F(HomePageTest, RunsFromAWorkerAndThisThreadAtOnceWithoutDeadlock)
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
 
-    // The worker waits for its labels on this thread while this thread waits for the worker's lock.
+    // A worker and this thread count at once; neither waits for the other while holding the run lock.
     for (int round = 0; round < 20; ++round) {
         statistics->statisticsDone = false;
         page->标签EX_国内_报名进行->setText(u"0个"_s);
@@ -205,7 +188,7 @@ TEST_F(HomePageTest, WithoutPersonalEventsTheyCountZero)
     statistics->computeHomeStatistics();
     EXPECT_TRUE(statistics->statisticsDone);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 0, 0}));
-    EXPECT_EQ(countPersonalStatuses(), PersonalCounts{});
+    EXPECT_EQ(countPersonalStatuses(EventStore::countEventStatuses()), PersonalCounts{});
 }
 
 } // namespace
