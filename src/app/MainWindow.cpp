@@ -9,9 +9,9 @@
 #include "DomesticListPage.h"
 #include "EventStore.h"
 #include "FeedClient.h"
-#include "GlobalListPage.h"
 #include "HomePage.h"
 #include "HomeStatistics.h"
+#include "InternationalListPage.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
 #include "Pictures.h"
@@ -72,7 +72,7 @@ MainWindow::MainWindow(SplashWindow* splash, bool backgroundStart)
     // the workers, the tray icon and the work-time save timer.
     选择夹EX1->setCurrentIndex(HomePageIndex);
     图片按钮EX_首页介绍->setSelected(true);
-    setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, nullptr);
+    setUpCompetitionColumns(domesticPage->list(), globalPage->list(), nullptr);
     homePage->showGreeting();
     标签EX_版本->setText(QStringLiteral("Ver.1.1.0"));
     pageAnimationOn =
@@ -203,7 +203,7 @@ void MainWindow::buildPages()
     选择夹EX1->setAccessibleName(QStringLiteral("页面"));
     FeedClient& feeds = AppServices::feedClient();
     domesticPage = new DomesticListPage(feeds, this);
-    globalPage = new GlobalListPage(feeds, this);
+    globalPage = new InternationalListPage(feeds, this);
     homePage = new HomePage;
     homeStatistics = std::make_shared<HomeStatistics>(feeds, homePage, &EventStore::countEventStatuses);
     feeds.setDomesticSink(domesticPage->rowSink());
@@ -225,11 +225,11 @@ void MainWindow::buildPages()
     选择夹EX1->addWidget(homePage);
     选择夹EX1->addWidget(new AboutPage);
 
-    connect(homePage->图片按钮EX_挑转, &QAbstractButton::clicked, this,
+    connect(homePage->domesticJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(DomesticPageIndex, 图片按钮EX_国内比赛, false); });
-    connect(homePage->图片按钮EX_挑转1, &QAbstractButton::clicked, this,
+    connect(homePage->internationalJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(GlobalPageIndex, 图片按钮EX_国外比赛, false); });
-    connect(homePage->图片按钮EX_挑转2, &QAbstractButton::clicked, this,
+    connect(homePage->personalJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(EventsPageIndex, 图片按钮EX_我的赛事, true); });
 }
 
@@ -395,7 +395,7 @@ void MainWindow::reportFailedFeeds()
     else if (domesticFailed)
         showErrorToast(this, feedFailureText(FeedKind::Domestic));
     else if (globalFailed)
-        showErrorToast(this, feedFailureText(FeedKind::Global));
+        showErrorToast(this, feedFailureText(FeedKind::International));
 }
 
 void MainWindow::askToExit()
@@ -464,7 +464,7 @@ void MainWindow::runShutdownSteps()
     delete m_splash;
     // The other windows of the program, in a fixed order. Only these: a window that some caller owns
     // (a question or notice on the stack, a toast) is that caller's to close.
-    const char* windowNames[] = {"NoticeWindow", "DomesticDetailWindow", "ForeignDetailWindow",
+    const char* windowNames[] = {"NoticeWindow", "DomesticDetailWindow", "InternationalDetailWindow",
                                  "EventEditorWindow"};
     for (const char* name : windowNames) {
         for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 class DomesticListPage;
-class GlobalListPage;
+class InternationalListPage;
 class HomePage;
 class HomeStatistics;
 class PictureButton;
@@ -76,7 +76,7 @@ public:
     QStackedWidget* 选择夹EX1 = nullptr;
     QTimer* 时钟1 = nullptr;
     DomesticListPage* domesticPage = nullptr;
-    GlobalListPage* globalPage = nullptr;
+    InternationalListPage* globalPage = nullptr;
     HomePage* homePage = nullptr;
     std::shared_ptr<HomeStatistics> homeStatistics; // shared with worker 5, see above
     QSystemTrayIcon* trayIcon = nullptr;

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-const QByteArray LineEnd("\r\n");
+const QByteArray lineEnd("\r\n");
 
 bool isBlank(char c)
 {
@@ -212,7 +212,7 @@ private:
     bool m_ascii;
 };
 
-// The bytes of a value as the reader returns it: matching quotes removed, cut to MaxValueBytes bytes
+// The bytes of a value as the reader returns it: matching quotes removed, cut to maxValueBytes bytes
 // on a character boundary.
 std::pair<qsizetype, qsizetype> valueRange(const char* data, const Line& line)
 {
@@ -222,8 +222,8 @@ std::pair<qsizetype, qsizetype> valueRange(const char* data, const Line& line)
         ++begin;
         --end;
     }
-    if (end - begin > ProfileFile::MaxValueBytes) {
-        const qsizetype limit = begin + ProfileFile::MaxValueBytes;
+    if (end - begin > ProfileFile::maxValueBytes) {
+        const qsizetype limit = begin + ProfileFile::maxValueBytes;
         qsizetype cut = begin;
         for (qsizetype i = begin; i < limit;) {
             i += characterLength(data, i, end);
@@ -290,7 +290,7 @@ std::vector<Line> allLines(const QByteArray& bytes)
 void appendLine(QByteArray& out, const QByteArray& bytes, const Line& line)
 {
     out.append(bytes.constData() + line.begin, line.end - line.begin);
-    out.append(LineEnd);
+    out.append(lineEnd);
 }
 } // namespace
 
@@ -378,7 +378,7 @@ bool ProfileFile::writeValue(const QString& section, const QString& key, const Q
             out.append(bytes.constData() + line.begin, line.nameEnd - line.begin);
             out.append('=');
             out.append(encodedValue);
-            out.append(LineEnd);
+            out.append(lineEnd);
             continue;
         }
         appendLine(out, bytes, line);
@@ -386,18 +386,18 @@ bool ProfileFile::writeValue(const QString& section, const QString& key, const Q
             out.append(wantedKey.bytes());
             out.append('=');
             out.append(encodedValue);
-            out.append(LineEnd);
+            out.append(lineEnd);
         }
     }
     if (sectionLine < 0) {
         out.append('[');
         out.append(wantedSection.bytes());
         out.append(']');
-        out.append(LineEnd);
+        out.append(lineEnd);
         out.append(wantedKey.bytes());
         out.append('=');
         out.append(encodedValue);
-        out.append(LineEnd);
+        out.append(lineEnd);
     }
     return writeFileAtomically(m_path, out);
 }

@@ -10,7 +10,7 @@ QString domesticCopyText(const DomesticCompetition& competition)
     return competitionSheetText(sheetOf(competition));
 }
 
-QString globalCopyText(const GlobalCompetition& c)
+QString internationalCopyText(const InternationalCompetition& c)
 {
     return fillTemplate(
         QStringLiteral("比赛名称：[比赛名称]\r\n比赛时间：[比赛时间]\r\n比赛形式：[比赛形式]\r\n"

@@ -67,10 +67,10 @@ DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int inde
     return c;
 }
 
-GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index)
+InternationalCompetition globalCompetitionIn(const JsonDocument& document, int index)
 {
     const QString prefix = QStringLiteral("[") + QString::number(index) + QStringLiteral("].");
-    GlobalCompetition c;
+    InternationalCompetition c;
     c.比赛名称 = document.textAt(prefix + QStringLiteral("比赛名称"));
     c.比赛时间 = document.textAt(prefix + QStringLiteral("比赛时间"));
     c.比赛形式 = document.textAt(prefix + QStringLiteral("比赛形式"));
@@ -120,7 +120,7 @@ QStringList domesticRow(const DomesticCompetition& c)
     return {c.name, c.bmks, c.bmjz, c.bsks, c.bsjs, statusTextOfCode(c.status)};
 }
 
-QStringList globalRow(const GlobalCompetition& c)
+QStringList globalRow(const InternationalCompetition& c)
 {
     return {c.比赛名称, c.比赛时间, c.比赛形式, c.比赛状态};
 }
@@ -132,7 +132,7 @@ bool FeedClient::loadDomesticFeed()
 
 bool FeedClient::loadGlobalFeed()
 {
-    return loadFeed(FeedKind::Global);
+    return loadFeed(FeedKind::International);
 }
 
 bool FeedClient::loadFeed(FeedKind kind)
@@ -241,7 +241,7 @@ DomesticCompetition FeedClient::domesticCompetitionAt(int index) const
     return domesticCompetitionIn(document, index);
 }
 
-GlobalCompetition FeedClient::globalCompetitionAt(int index) const
+InternationalCompetition FeedClient::globalCompetitionAt(int index) const
 {
     JsonDocument document;
     document.parseUtf8(globalFeedUtf8());

@@ -15,7 +15,7 @@ class JsonDocument;
 enum class FeedKind
 {
     Domestic,
-    Global
+    International
 };
 
 // Where the rows of a feed list go. FeedClient calls it from whatever thread runs the load; an
@@ -30,7 +30,7 @@ public:
 
 // Reading records out of a parsed feed. A record that is not there comes back with all texts empty.
 DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int index);
-GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index);
+InternationalCompetition globalCompetitionIn(const JsonDocument& document, int index);
 
 // The number of rows of the domestic feed: "data.size" read as a number (fractions cut off; a text
 // that is not a number counts its leading digits, and gives 0 without any), held to
@@ -40,7 +40,7 @@ int domesticRowCount(const JsonDocument& document);
 // The row texts of the lists: domestic name, bmks, bmjz, bsks, bsjs and the status text of the code;
 // international 比赛名称, 比赛时间, 比赛形式 and 比赛状态 as given.
 QStringList domesticRow(const DomesticCompetition& competition);
-QStringList globalRow(const GlobalCompetition& competition);
+QStringList globalRow(const InternationalCompetition& competition);
 
 // Downloads and decodes the two competition calendars, keeps their JSON texts and hands their rows to
 // the lists. One instance for the process.
@@ -77,7 +77,7 @@ public:
     // Parse the stored text afresh and read the record at a 0-based index (-1 and any index past the
     // end give an empty record).
     DomesticCompetition domesticCompetitionAt(int index) const;
-    GlobalCompetition globalCompetitionAt(int index) const;
+    InternationalCompetition globalCompetitionAt(int index) const;
 
     // A load keeps the sink it started with until it ends; null delivers no rows.
     void setDomesticSink(std::shared_ptr<CompetitionRowSink> sink);

@@ -7,19 +7,19 @@
 
 namespace {
 
-constexpr signed char kNotInAlphabet = -1;
+constexpr signed char notInAlphabet = -1;
 
 constexpr std::array<signed char, 256> makeBase64Values()
 {
     std::array<signed char, 256> values{};
     for (auto& v : values)
-        v = kNotInAlphabet;
+        v = notInAlphabet;
     constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
         values[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
     return values;
 }
-constexpr std::array<signed char, 256> kBase64Values = makeBase64Values();
+constexpr std::array<signed char, 256> base64Values = makeBase64Values();
 
 // Skips blanks and U+3000 (E3 80 80 in UTF-8) from position i; returns the first position after them.
 qsizetype skipSpaces(const unsigned char* in, qsizetype size, qsizetype i)
@@ -70,10 +70,10 @@ QByteArray decodeFeedBase64(const QByteArray& text)
     qsizetype i = 0;
     while (i < size) {
         if (position == 0 && i + 4 <= size) {
-            const int a = kBase64Values[in[i]];
-            const int b = kBase64Values[in[i + 1]];
-            const int c = kBase64Values[in[i + 2]];
-            const int d = kBase64Values[in[i + 3]];
+            const int a = base64Values[in[i]];
+            const int b = base64Values[in[i + 1]];
+            const int c = base64Values[in[i + 2]];
+            const int d = base64Values[in[i + 3]];
             if ((a | b | c | d) >= 0) {
                 out[0] = static_cast<unsigned char>((a << 2) | (b >> 4));
                 out[1] = static_cast<unsigned char>((b << 4) | (c >> 2));
@@ -101,7 +101,7 @@ QByteArray decodeFeedBase64(const QByteArray& text)
         ++i;
 
         if (!stopped) {
-            v[position] = kBase64Values[ch];
+            v[position] = base64Values[ch];
             if (v[position] < 0) {
                 out = emitStoppedGroup(v, position, out);
                 stopped = true;

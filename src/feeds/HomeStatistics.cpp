@@ -114,22 +114,22 @@ void HomeStatistics::feedRefreshed(FeedKind kind)
 
 QList<HomeStatistics::LabelText> HomeStatistics::domesticTexts(const HomeCounts& counts)
 {
-    return {{&HomePage::标签EX_国内_报名进行, counts.domesticRegistrationOpen},
-            {&HomePage::标签EX_国内_报名结束, counts.domesticRegistrationClosed},
-            {&HomePage::标签EX_国内_比赛进行, counts.domesticRunning}};
+    return {{&HomePage::domesticRegistrationOpenLabel, counts.domesticRegistrationOpen},
+            {&HomePage::domesticRegistrationClosedLabel, counts.domesticRegistrationClosed},
+            {&HomePage::domesticRunningLabel, counts.domesticRunning}};
 }
 
 QList<HomeStatistics::LabelText> HomeStatistics::globalTexts(const HomeCounts& counts)
 {
-    return {{&HomePage::标签EX_国外_即将开始, counts.globalOncoming},
-            {&HomePage::标签EX_国外_比赛进行, counts.globalRunning}};
+    return {{&HomePage::internationalOncomingLabel, counts.globalOncoming},
+            {&HomePage::internationalRunningLabel, counts.globalRunning}};
 }
 
 QList<HomeStatistics::LabelText> HomeStatistics::personalTexts(const PersonalCounts& counts)
 {
-    return {{&HomePage::标签EX_个人_报名进行, counts.registrationOpen},
-            {&HomePage::标签EX_个人_报名结束, counts.registrationClosed},
-            {&HomePage::标签EX_个人_比赛进行, counts.running}};
+    return {{&HomePage::personalRegistrationOpenLabel, counts.registrationOpen},
+            {&HomePage::personalRegistrationClosedLabel, counts.registrationClosed},
+            {&HomePage::personalRunningLabel, counts.running}};
 }
 
 void HomeStatistics::writeLabels(HomePage& page, const QList<LabelText>& texts)

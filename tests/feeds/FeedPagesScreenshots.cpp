@@ -8,10 +8,10 @@
 #include "DomesticListPage.h"
 #include "EventStore.h"
 #include "FeedClient.h"
-#include "ForeignDetailWindow.h"
-#include "GlobalListPage.h"
 #include "HomePage.h"
 #include "HomeStatistics.h"
+#include "InternationalDetailWindow.h"
+#include "InternationalListPage.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UiStyle.h"
@@ -60,9 +60,9 @@ int main(int argc, char** argv)
     FeedClient feeds;
     feeds.setBaseUrl(server.serveSampleCalendars());
     DomesticListPage domestic(feeds, &mainWindow);
-    GlobalListPage global(feeds, &mainWindow);
+    InternationalListPage global(feeds, &mainWindow);
     HomePage home;
-    setUpCompetitionColumns(domestic.超级列表框EX1, global.超级列表框EX2, nullptr);
+    setUpCompetitionColumns(domestic.list(), global.list(), nullptr);
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
 
@@ -72,18 +72,18 @@ int main(int argc, char** argv)
         page->resize(1000, 640);
         page->show();
     }
-    domestic.超级列表框EX1->setCurrentItem(domestic.超级列表框EX1->topLevelItem(3));
-    global.超级列表框EX2->setCurrentItem(global.超级列表框EX2->topLevelItem(1));
+    domestic.list()->setCurrentItem(domestic.list()->topLevelItem(3));
+    global.list()->setCurrentItem(global.list()->topLevelItem(1));
     ok &= save(&domestic, folder, QStringLiteral("domestic-list.png"));
     ok &= save(&global, folder, QStringLiteral("global-list.png"));
 
-    domestic.按钮EX2->click();
-    global.按钮EX4->click();
+    domestic.detailsButton()->click();
+    global.detailsButton()->click();
     if (DomesticDetailWindow* window = DomesticDetailWindow::findOpen())
         ok &= save(window, folder, QStringLiteral("domestic-detail.png"));
     else
         ok = false;
-    if (ForeignDetailWindow* window = ForeignDetailWindow::findOpen())
+    if (InternationalDetailWindow* window = InternationalDetailWindow::findOpen())
         ok &= save(window, folder, QStringLiteral("foreign-detail.png"));
     else
         ok = false;

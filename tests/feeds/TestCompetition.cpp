@@ -26,7 +26,7 @@ TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
     DomesticCompetition earlierPlaceholder;
     earlierPlaceholder.readmore = u"[比赛类型]"_s;
     earlierPlaceholder.type = u"T"_s;
-    GlobalCompetition global;
+    InternationalCompetition global;
     global.比赛名称 = u"x[比赛状态]"_s;
     global.比赛状态 = u"oncoming"_s;
 
@@ -37,8 +37,8 @@ TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
         {"the last placeholder in a name", domesticCopyText(noteFirst), 0, u"比赛名称：R"_s},
         {"an earlier placeholder in the notes", domesticCopyText(earlierPlaceholder), 7,
          u"其他说明：[比赛类型]"_s},
-        {"international later placeholder", globalCopyText(global), 0, u"比赛名称：xoncoming"_s},
-        {"international empty field", globalCopyText(global), 7, u"比赛ID："_s},
+        {"international later placeholder", internationalCopyText(global), 0, u"比赛名称：xoncoming"_s},
+        {"international empty field", internationalCopyText(global), 7, u"比赛ID："_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -48,7 +48,7 @@ TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
     }
     EXPECT_EQ(domesticCopyText({}), u"比赛名称：\r\n比赛链接：\r\n比赛类型：\r\n报名开始：\r\n报名截止：\r\n"
                                     u"比赛开始：\r\n比赛结束：\r\n其他说明："_s);
-    EXPECT_EQ(globalCopyText({}).split(u"\r\n"_s).size(), 9);
+    EXPECT_EQ(internationalCopyText({}).split(u"\r\n"_s).size(), 9);
 }
 
 } // namespace

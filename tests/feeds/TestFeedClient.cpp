@@ -160,13 +160,13 @@ TEST_F(FeedClientTest, LoadsTheSampleInternationalFeedAsAHundredRows)
     for (int i = 32; i < 100; ++i)
         EXPECT_EQ(globalSink.rows[i], QStringList(4, QString())) << "row " << i;
 
-    const GlobalCompetition first = client.globalCompetitionAt(0);
+    const InternationalCompetition first = client.globalCompetitionAt(0);
     EXPECT_EQ(first.比赛权重, u"24.75"_s);
     EXPECT_EQ(first.比赛ID, u"2871"_s);
     EXPECT_EQ(first.比赛标志, u"https://logos.example.net/ctf/2871.png"_s);
     EXPECT_EQ(client.globalCompetitionAt(2).比赛权重, u"25"_s);
-    EXPECT_EQ(client.globalCompetitionAt(-1), GlobalCompetition());
-    EXPECT_EQ(client.globalCompetitionAt(32), GlobalCompetition());
+    EXPECT_EQ(client.globalCompetitionAt(-1), InternationalCompetition());
+    EXPECT_EQ(client.globalCompetitionAt(32), InternationalCompetition());
 }
 
 struct RowCountCase

@@ -20,10 +20,14 @@ namespace {
 // 比赛进行; personal 报名进行, 报名结束, 比赛进行.
 QStringList countTexts(const HomePage& page)
 {
-    return {page.标签EX_国内_报名进行->text(), page.标签EX_国内_报名结束->text(),
-            page.标签EX_国内_比赛进行->text(), page.标签EX_国外_即将开始->text(),
-            page.标签EX_国外_比赛进行->text(), page.标签EX_个人_报名进行->text(),
-            page.标签EX_个人_报名结束->text(), page.标签EX_个人_比赛进行->text()};
+    return {page.domesticRegistrationOpenLabel->text(),
+            page.domesticRegistrationClosedLabel->text(),
+            page.domesticRunningLabel->text(),
+            page.internationalOncomingLabel->text(),
+            page.internationalRunningLabel->text(),
+            page.personalRegistrationOpenLabel->text(),
+            page.personalRegistrationClosedLabel->text(),
+            page.personalRunningLabel->text()};
 }
 
 QStringList texts(std::initializer_list<int> counts)
@@ -79,14 +83,15 @@ protected:
 TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
 {
     EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(page->标签EX17->size(), QSize(248, 32));
-    EXPECT_TRUE(page->标签EX17->text().isEmpty());
-    EXPECT_GE(page->标签EX17->x(), page->图片框EX12->geometry().right());
-    EXPECT_EQ(page->标签EX15->parentWidget(), page->图片框EX12);
-    EXPECT_EQ(page->标签EX8->text(), u"软件公告"_s);
-    EXPECT_EQ(page->标签EX18->text(), u"软件公告"_s);
-    EXPECT_EQ(page->标签EX18->parentWidget(), page->图片框EX11);
-    const QToolButton* jumps[] = {page->图片按钮EX_挑转, page->图片按钮EX_挑转1, page->图片按钮EX_挑转2};
+    EXPECT_EQ(page->workTimeLabel->size(), QSize(248, 32));
+    EXPECT_TRUE(page->workTimeLabel->text().isEmpty());
+    EXPECT_GE(page->workTimeLabel->x(), page->greetingPanel->geometry().right());
+    EXPECT_EQ(page->greetingLabel->parentWidget(), page->greetingPanel);
+    EXPECT_EQ(page->announcementHeading->text(), u"软件公告"_s);
+    EXPECT_EQ(page->announcementLabel->text(), u"软件公告"_s);
+    EXPECT_EQ(page->announcementLabel->parentWidget(), page->announcementPanel);
+    const QToolButton* jumps[] = {page->domesticJumpButton, page->internationalJumpButton,
+                                  page->personalJumpButton};
     const QString names[] = {u"图片按钮EX_挑转"_s, u"图片按钮EX_挑转1"_s, u"图片按钮EX_挑转2"_s};
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(jumps[i], nullptr);
@@ -101,7 +106,7 @@ TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
     for (const int hour : {6, 7, 23}) {
         Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), QTime(hour, 30)));
         page->showGreeting();
-        EXPECT_EQ(page->标签EX15->text(), greetingForHour(hour)) << hour;
+        EXPECT_EQ(page->greetingLabel->text(), greetingForHour(hour)) << hour;
     }
 }
 
@@ -133,7 +138,7 @@ TEST_F(HomePageTest, RunsFromAWorkerAndThisThreadAtOnceWithoutDeadlock)
     // A worker and this thread count at once; neither waits for the other while holding the run lock.
     for (int round = 0; round < 20; ++round) {
         statistics->statisticsDone = false;
-        page->标签EX_国内_报名进行->setText(u"0个"_s);
+        page->domesticRegistrationOpenLabel->setText(u"0个"_s);
         QThread* worker = QThread::create([this] { statistics->computeHomeStatistics(); });
         worker->start();
         statistics->computeHomeStatistics();
@@ -165,15 +170,15 @@ TEST_F(HomePageTest, AMissingFeedHoldsTheCountsUntilTheAvailableOnesAreAsked)
 
     // A refresh that fails again changes nothing; one that loads fills the missing counts, once.
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
     serveExampleGlobal();
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     server.serveBody(u"/feeds/Global.b64"_s, encodeFeed(globalJsonWithStatuses({u"nowrunning"_s})));
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     // The domestic feed was there from the start: its counts stay.
     statistics->feedRefreshed(FeedKind::Domestic);
@@ -261,19 +266,20 @@ TEST_F(HomePageTest, CountLabelsAreReadAsTheirCountsWithTheCaptionAsDescription)
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
     statistics->computeHomeStatistics();
-    const std::pair<QLabel*, QString> labels[] = {{page->标签EX_国内_报名进行, u"国内赛事报名进行中"_s},
-                                                  {page->标签EX_国内_报名结束, u"国内赛事报名已结束"_s},
-                                                  {page->标签EX_国内_比赛进行, u"国内赛事比赛进行中"_s},
-                                                  {page->标签EX_国外_即将开始, u"国外赛事即将开始"_s},
-                                                  {page->标签EX_国外_比赛进行, u"国外赛事比赛进行中"_s},
-                                                  {page->标签EX_个人_报名进行, u"我的赛事报名进行中"_s},
-                                                  {page->标签EX_个人_报名结束, u"我的赛事报名已结束"_s},
-                                                  {page->标签EX_个人_比赛进行, u"我的赛事比赛进行中"_s}};
+    const std::pair<QLabel*, QString> labels[] = {
+        {page->domesticRegistrationOpenLabel, u"国内赛事报名进行中"_s},
+        {page->domesticRegistrationClosedLabel, u"国内赛事报名已结束"_s},
+        {page->domesticRunningLabel, u"国内赛事比赛进行中"_s},
+        {page->internationalOncomingLabel, u"国外赛事即将开始"_s},
+        {page->internationalRunningLabel, u"国外赛事比赛进行中"_s},
+        {page->personalRegistrationOpenLabel, u"我的赛事报名进行中"_s},
+        {page->personalRegistrationClosedLabel, u"我的赛事报名已结束"_s},
+        {page->personalRunningLabel, u"我的赛事比赛进行中"_s}};
     for (const auto& [label, caption] : labels) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), label->text()) << caption.toStdString();
         EXPECT_EQ(accessible->text(QAccessible::Description), caption);
     }
-    EXPECT_EQ(page->标签EX_国内_报名进行->text(), u"2个"_s);
+    EXPECT_EQ(page->domesticRegistrationOpenLabel->text(), u"2个"_s);
 }
