@@ -3,6 +3,7 @@
 #include "FeedClient.h"
 #include "FeedDecoding.h"
 #include "JsonDocument.h"
+#include "ResponseText.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -9,7 +9,6 @@
 // Usage: vantrel_feed_memory [rows]   (default 10000)
 #include "AppPaths.h"
 #include "FeedClient.h"
-#include "SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -194,11 +194,11 @@ int main(int argc, char** argv)
         QTemporaryDir programDir;
         AppPaths::setProgramDirectoryForTesting(programDir.path());
         AppPaths::createDataDirectory();
-        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                                 QStringLiteral("http://127.0.0.1:%1/").arg(port));
         FeedClient feeds;
-        CountingSink sink;
-        feeds.setDomesticSink(&sink);
+        feeds.setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        const auto sinkOwner = std::make_shared<CountingSink>();
+        CountingSink& sink = *sinkOwner;
+        feeds.setDomesticSink(sinkOwner);
         const long idle = statusKiB("VmRSS");
         if (!resetPeak())
             std::fprintf(stderr, "cannot reset VmHWM; the peak includes the set-up\n");

@@ -4,8 +4,8 @@
 #include "Animators.h"
 #include "AppServices.h"
 #include "DomesticListPage.h"
+#include "EventStore.h"
 #include "FeedClient.h"
-#include "GlobalListPage.h"
 #include "HomePage.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
@@ -177,10 +177,10 @@ void MainWindow::buildPages()
     pageStack->setAccessibleName(QStringLiteral("页面"));
     FeedClient& feeds = AppServices::feedClient();
     domesticPage = new DomesticListPage(feeds, this);
-    globalPage = new GlobalListPage(feeds, this);
+    globalPage = new InternationalListPage(feeds, this);
     homePage = new HomePage;
-    feeds.setDomesticSink(&domesticPage->rowSink());
-    feeds.setGlobalSink(&globalPage->rowSink());
+    feeds.setDomesticSink(domesticPage->rowSink());
+    feeds.setGlobalSink(globalPage->rowSink());
 
     // The personal events and settings pages are not part of the program yet; they stay empty.
     auto* eventsPage = new QWidget;

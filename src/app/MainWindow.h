@@ -3,7 +3,7 @@
 #include "WindowFrame.h"
 
 class DomesticListPage;
-class GlobalListPage;
+class InternationalListPage;
 class HomePage;
 class PictureButton;
 class QLabel;
@@ -68,7 +68,7 @@ public:
     PictureButton* closeButton = nullptr;
     QStackedWidget* pageStack = nullptr;
     DomesticListPage* domesticPage = nullptr;
-    GlobalListPage* globalPage = nullptr;
+    InternationalListPage* globalPage = nullptr;
     HomePage* homePage = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;

@@ -11,6 +11,7 @@
 #include "FeedClient.h"
 #include "GlobalListPage.h"
 #include "HomePage.h"
+#include "EventStore.h"
 #include "HomeStatistics.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
@@ -58,7 +59,8 @@ StartupSequence::StartupSequence(MainWindow& window, SplashWindow* splash)
     startupPollTimer->setTimerType(Qt::PreciseTimer);
     connect(startupPollTimer, &QTimer::timeout, this, &StartupSequence::poll);
 
-    m_homeStatistics = std::make_shared<HomeStatistics>(AppServices::feedClient(), window.homePage);
+    m_homeStatistics = std::make_shared<HomeStatistics>(AppServices::feedClient(), window.homePage,
+                                                        &EventStore::countEventStatuses);
     const auto countRefreshedFeed = [statistics = m_homeStatistics.get()](FeedKind kind) {
         statistics->feedRefreshed(kind);
     };
@@ -69,14 +71,14 @@ StartupSequence::StartupSequence(MainWindow& window, SplashWindow* splash)
 void StartupSequence::begin()
 {
     m_window.selectPage(MainWindow::HomePageIndex, m_window.homeButton);
-    setUpCompetitionColumns(m_window.domesticPage->超级列表框EX1, m_window.globalPage->超级列表框EX2,
-                            nullptr);
+    setUpCompetitionColumns(m_window.domesticPage->list(), m_window.globalPage->list(), nullptr);
     m_window.homePage->showGreeting();
     m_window.versionLabel->setText(QStringLiteral("Ver." VANTREL_VERSION));
     m_window.pageAnimationOn =
         SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, true);
 
     FeedClient& feeds = AppServices::feedClient();
+    feeds.setBaseUrl(SettingsStore::feedBaseUrl());
     feeds.domesticFeedLoaded = false;
     feeds.globalFeedLoaded = false;
     *m_personalEventsLoaded = false;

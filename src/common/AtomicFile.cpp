@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 namespace {
-const QString TemporaryPrefix = QStringLiteral(".vantrel-write-");
-const QString TemporarySuffix = QStringLiteral(".partial");
-constexpr int TemporaryRandomDigits = 16;
+const QString temporaryPrefix = QStringLiteral(".vantrel-write-");
+const QString temporarySuffix = QStringLiteral(".partial");
+constexpr int temporaryRandomDigits = 16;
 
 QMutex hookMutex;
 std::function<void(const QString&)> writeHook;
@@ -39,8 +39,8 @@ void markInFlight(const QString& temporaryPath, bool active)
 QString temporaryPathIn(const QString& directory)
 {
     const quint64 random = QRandomGenerator::global()->generate64();
-    return directory + QLatin1Char('/') + TemporaryPrefix +
-           QStringLiteral("%1").arg(random, TemporaryRandomDigits, 16, QLatin1Char('0')) + TemporarySuffix;
+    return directory + QLatin1Char('/') + temporaryPrefix +
+           QStringLiteral("%1").arg(random, temporaryRandomDigits, 16, QLatin1Char('0')) + temporarySuffix;
 }
 
 bool writeAll(int fd, const char* data, qsizetype size)
@@ -197,10 +197,10 @@ QMutex& fileMutex(const QString& path)
 
 bool isTemporaryFileName(const QString& fileName)
 {
-    if (fileName.size() != TemporaryPrefix.size() + TemporaryRandomDigits + TemporarySuffix.size() ||
-        !fileName.startsWith(TemporaryPrefix) || !fileName.endsWith(TemporarySuffix))
+    if (fileName.size() != temporaryPrefix.size() + temporaryRandomDigits + temporarySuffix.size() ||
+        !fileName.startsWith(temporaryPrefix) || !fileName.endsWith(temporarySuffix))
         return false;
-    const QStringView digits = QStringView(fileName).mid(TemporaryPrefix.size(), TemporaryRandomDigits);
+    const QStringView digits = QStringView(fileName).mid(temporaryPrefix.size(), temporaryRandomDigits);
     return std::all_of(digits.begin(), digits.end(),
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }

@@ -11,14 +11,14 @@
 
 namespace {
 // Limits that keep one request from holding a thread or the memory for ever.
-constexpr long kConnectTimeoutMs = 10'000;
-constexpr long kRequestTimeoutMs = 60'000;
-constexpr long kLowSpeedBytesPerSecond = 1024;
-constexpr long kLowSpeedSeconds = 30;
-constexpr long kMaxRedirects = 10;
-constexpr qsizetype kMaxBodyBytes = 32 * 1024 * 1024;
+constexpr long connectTimeoutMs = 10'000;
+constexpr long requestTimeoutMs = 60'000;
+constexpr long lowSpeedBytesPerSecond = 1024;
+constexpr long lowSpeedSeconds = 30;
+constexpr long maxRedirects = 10;
+constexpr qsizetype defaultMaxBodyBytes = 32 * 1024 * 1024;
 // How long the transfer loop waits for socket activity before it looks at the stop conditions again.
-constexpr int kStopPollMs = 50;
+constexpr int stopPollMs = 50;
 
 std::atomic<bool> shutdownRequested{false};
 
@@ -44,7 +44,7 @@ struct Transfer
     CURL* easy = nullptr;
     QByteArray body;
     qint64 received = 0;
-    qint64 maxBodyBytes = kMaxBodyBytes;
+    qint64 maxBodyBytes = defaultMaxBodyBytes;
     bool sized = false; // the body's room was reserved from the announced length
 
     bool shouldStop() const
@@ -114,7 +114,7 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_MAXREDIRS, maxRedirects);
     // No proxy at all: an empty proxy also overrides http_proxy and friends from the environment.
     set(CURLOPT_PROXY, "");
     set(CURLOPT_NOPROXY, "*");
@@ -125,11 +125,11 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
         set(CURLOPT_CAINFO, caFile.constData());
-    set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     const qint64 timeoutMs = transfer->options->timeoutMs;
-    set(CURLOPT_TIMEOUT_MS, timeoutMs == 0 ? kRequestTimeoutMs : long(qMax<qint64>(timeoutMs, 0)));
-    set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    set(CURLOPT_TIMEOUT_MS, timeoutMs == 0 ? requestTimeoutMs : long(qMax<qint64>(timeoutMs, 0)));
+    set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond);
+    set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
     set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer->maxBodyBytes));
     set(CURLOPT_NOSIGNAL, 1L);
 #if CURL_AT_LEAST_VERSION(7, 87, 0)
@@ -146,7 +146,7 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     return ok;
 }
 
-// Drives the transfer itself so that the stop conditions are looked at every kStopPollMs, whatever
+// Drives the transfer itself so that the stop conditions are looked at every stopPollMs, whatever
 // phase the transfer is in (name lookup, connect, TLS handshake, waiting for an answer).
 CURLcode perform(CURLM* multi, CURL* easy, const Transfer& transfer)
 {
@@ -170,7 +170,7 @@ CURLcode perform(CURLM* multi, CURL* easy, const Transfer& transfer)
             }
             break;
         }
-        if (curl_multi_poll(multi, nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) {
+        if (curl_multi_poll(multi, nullptr, 0, stopPollMs, nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }

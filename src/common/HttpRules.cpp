@@ -4,8 +4,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHttpPort = 80;
-constexpr int kHttpsPort = 443;
+constexpr int httpPort = 80;
+constexpr int httpsPort = 443;
 
 bool isAsciiAlphaNumeric(QChar c)
 {
@@ -152,7 +152,7 @@ std::optional<HttpTarget> parseHttpUrl(const QString& url)
     const QStringView portText = portColon < 0 ? QStringView() : authority.mid(portColon + 1);
     if (!isValidHost(host))
         return std::nullopt;
-    const std::optional<int> port = parsePort(portText, target.https ? kHttpsPort : kHttpPort);
+    const std::optional<int> port = parsePort(portText, target.https ? httpsPort : httpPort);
     if (!port)
         return std::nullopt;
 
@@ -226,5 +226,5 @@ QString httpUserAgent(const QString& headerText)
         if (line.name.compare(u"User-Agent", Qt::CaseInsensitive) == 0)
             return line.value.trimmed();
     }
-    return kDefaultHttpUserAgent;
+    return defaultHttpUserAgent;
 }

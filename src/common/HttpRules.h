@@ -43,4 +43,4 @@ QStringList httpHeaderLines(const QString& headerText, const QString& url);
 QString httpUserAgent(const QString& headerText);
 
 // The agent sent when the header text names none.
-inline constexpr QLatin1String kDefaultHttpUserAgent("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+inline constexpr QLatin1String defaultHttpUserAgent("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");

@@ -9,9 +9,9 @@
 namespace {
 // How long a job that outlived its event loop may take to notice the stop request before it is left
 // running on its own.
-constexpr int kStopGraceMs = 1000;
+constexpr int stopGraceMs = 1000;
 // How often the waiting thread looks whether it has been asked to stop itself.
-constexpr int kStopWatchMs = 50;
+constexpr int stopWatchMs = 50;
 
 // The one meeting point of the worker and the waiting thread. The worker only ever touches the event
 // loop through this object, under its lock, and the waiting thread detaches the loop before it goes
@@ -74,7 +74,7 @@ bool OffThreadCallDetail::runOffThread(std::function<void()> job, QEventLoop::Pr
     // A stop request to the calling thread is passed on to the worker.
     QThread* caller = QThread::currentThread();
     QTimer stopWatch;
-    stopWatch.setInterval(kStopWatchMs);
+    stopWatch.setInterval(stopWatchMs);
     QObject::connect(&stopWatch, &QTimer::timeout, &loop, [caller, worker] {
         if (caller->isInterruptionRequested())
             worker->requestInterruption();
@@ -92,7 +92,7 @@ bool OffThreadCallDetail::runOffThread(std::function<void()> job, QEventLoop::Pr
         worker->requestInterruption();
     }
     const QDeadlineTimer deadline =
-        completion->isDone() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(kStopGraceMs);
+        completion->isDone() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(stopGraceMs);
     if (worker->wait(deadline)) {
         delete worker;
         return completion->isDone();

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-const QByteArray LineEnd("\r\n");
+const QByteArray lineEnd("\r\n");
 
 bool isBlank(char c)
 {
@@ -212,7 +212,7 @@ private:
     bool m_ascii;
 };
 
-// The bytes of a value as the reader returns it: matching quotes removed, cut to MaxValueBytes bytes
+// The bytes of a value as the reader returns it: matching quotes removed, cut to maxValueBytes bytes
 // on a character boundary.
 std::pair<qsizetype, qsizetype> valueRange(const char* data, const Line& line)
 {
@@ -222,8 +222,8 @@ std::pair<qsizetype, qsizetype> valueRange(const char* data, const Line& line)
         ++begin;
         --end;
     }
-    if (end - begin > ProfileFile::MaxValueBytes) {
-        const qsizetype limit = begin + ProfileFile::MaxValueBytes;
+    if (end - begin > ProfileFile::maxValueBytes) {
+        const qsizetype limit = begin + ProfileFile::maxValueBytes;
         qsizetype cut = begin;
         for (qsizetype i = begin; i < limit;) {
             i += characterLength(data, i, end);
@@ -290,7 +290,7 @@ std::vector<Line> allLines(const QByteArray& bytes)
 void appendLine(QByteArray& out, const QByteArray& bytes, const Line& line)
 {
     out.append(bytes.constData() + line.begin, line.end - line.begin);
-    out.append(LineEnd);
+    out.append(lineEnd);
 }
 } // namespace
 
@@ -378,7 +378,7 @@ bool ProfileFile::writeValue(const QString& section, const QString& key, const Q
             out.append(bytes.constData() + line.begin, line.nameEnd - line.begin);
             out.append('=');
             out.append(encodedValue);
-            out.append(LineEnd);
+            out.append(lineEnd);
             continue;
         }
         appendLine(out, bytes, line);
@@ -386,27 +386,49 @@ bool ProfileFile::writeValue(const QString& section, const QString& key, const Q
             out.append(wantedKey.bytes());
             out.append('=');
             out.append(encodedValue);
-            out.append(LineEnd);
+            out.append(lineEnd);
         }
     }
     if (sectionLine < 0) {
         out.append('[');
         out.append(wantedSection.bytes());
         out.append(']');
-        out.append(LineEnd);
+        out.append(lineEnd);
         out.append(wantedKey.bytes());
         out.append('=');
         out.append(encodedValue);
-        out.append(LineEnd);
+        out.append(lineEnd);
     }
     return writeFileAtomically(m_path, out);
 }
+
+namespace {
+// The section names of a file in order, each once: a later name that matches an earlier one without
+// regard to case is not new (the first section of a name wins).
+class UniqueNames
+{
+public:
+    explicit UniqueNames(qsizetype expected = 0) { m_folded.reserve(expected); }
+    // True the first time a name is offered.
+    bool isNew(const QString& name)
+    {
+        const QString folded = name.toCaseFolded();
+        if (m_folded.contains(folded))
+            return false;
+        m_folded.insert(folded);
+        return true;
+    }
+
+private:
+    QSet<QString> m_folded;
+};
+} // namespace
 
 QStringList ProfileFile::sectionNames() const
 {
     const QByteArray bytes = readFileBytes(m_path);
     QStringList names;
-    QSet<QString> seen;
+    UniqueNames unique;
     LineReader reader(bytes);
     Line line;
     while (reader.next(line)) {
@@ -414,13 +436,8 @@ QStringList ProfileFile::sectionNames() const
             continue;
         const QString name =
             profileName(decodeName(reader.data() + line.nameBegin, line.nameEnd - line.nameBegin));
-        if (name.isEmpty())
-            continue;
-        const QString folded = name.toCaseFolded();
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
-        names.append(name);
+        if (!name.isEmpty() && unique.isNew(name))
+            names.append(name);
     }
     return names;
 }
@@ -502,16 +519,11 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
     std::vector<std::vector<qsizetype>> valueIndexes;
     valueIndexes.reserve(pending.size());
     BatchDecoder values(data);
-    QSet<QString> seen;
-    seen.reserve(qsizetype(pending.size()));
+    UniqueNames unique(qsizetype(pending.size()));
     for (const PendingSection& section : pending) {
         const QString name = profileName(nameTexts[section.name]);
-        if (name.isEmpty())
+        if (name.isEmpty() || !unique.isNew(name))
             continue;
-        const QString folded = name.toCaseFolded();
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
         Section out;
         out.name = name;
         std::vector<qsizetype> indexes;
@@ -545,8 +557,8 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
 QString ProfileFile::Section::value(const QString& key) const
 {
     const QString wanted = profileName(key);
-    for (const auto& [name, text] : keys) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const auto& [keyName, text] : keys) {
+        if (keyName.compare(wanted, Qt::CaseInsensitive) == 0)
             return text;
     }
     return {};

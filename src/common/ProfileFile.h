@@ -19,13 +19,13 @@ QString profileName(const QString& name);
 class ProfileFile
 {
 public:
-    static constexpr int MaxValueBytes = 10239;
+    static constexpr int maxValueBytes = 10239;
 
     explicit ProfileFile(QString path);
 
     const QString& path() const { return m_path; }
 
-    // The stored value (cut at MaxValueBytes bytes of its code-page-936 form), or defaultValue when the
+    // The stored value (cut at maxValueBytes bytes of its code-page-936 form), or defaultValue when the
     // file, section or key is missing. Empty section or key names give "" without touching the file.
     QString readValue(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // Creates file and section as needed; a new key is appended to its section, an existing one keeps

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 namespace {
-constexpr qsizetype NotFound = -1;
+constexpr qsizetype notFound = -1;
 
 // "#引号" in a marker of TextBetween stands for one double quote.
-constexpr char16_t QuoteAliasText[] = u"#引号";
-constexpr QStringView QuoteAlias(QuoteAliasText);
+constexpr char16_t quoteAliasText[] = u"#引号";
+constexpr QStringView quoteAlias(quoteAliasText);
 
 // A marker as it is searched for. With quote aliases on, every "#引号" in the raw text counts as one
 // '"', so the substitution costs no copy of the marker.
@@ -20,13 +20,13 @@ struct Marker
 
     Marker(QStringView text, bool quoteAliases) : raw(text)
     {
-        aliases = quoteAliases && text.contains(QuoteAlias);
+        aliases = quoteAliases && text.contains(quoteAlias);
         length = raw.size();
         if (aliases)
-            length -= (QuoteAlias.size() - 1) * raw.count(QuoteAlias);
+            length -= (quoteAlias.size() - 1) * raw.count(quoteAlias);
     }
     bool isEmpty() const { return length == 0; }
-    char16_t firstUnit() const { return aliases && raw.startsWith(QuoteAlias) ? u'"' : raw[0].unicode(); }
+    char16_t firstUnit() const { return aliases && raw.startsWith(quoteAlias) ? u'"' : raw[0].unicode(); }
 };
 
 bool isAsciiLetter(char16_t c)
@@ -62,9 +62,9 @@ bool matchesAt(QStringView text, qsizetype at, const Marker& marker, bool ignore
     qsizetype t = at;
     for (qsizetype m = 0; m < marker.raw.size(); ++t) {
         char16_t wanted;
-        if (marker.aliases && marker.raw.sliced(m).startsWith(QuoteAlias)) {
+        if (marker.aliases && marker.raw.sliced(m).startsWith(quoteAlias)) {
             wanted = u'"';
-            m += QuoteAlias.size();
+            m += quoteAlias.size();
         } else {
             wanted = marker.raw[m].unicode();
             ++m;
@@ -106,14 +106,40 @@ qsizetype characterCount(QStringView text)
     return count;
 }
 
+// Looks for whole occurrences of a marker one position at a time: only positions whose first unit fits
+// are compared in full.
+class PositionMatcher
+{
+public:
+    PositionMatcher(QStringView text, const Marker& marker, bool ignoreCase)
+        : m_text(text), m_marker(marker), m_ignoreCase(ignoreCase), m_first(marker.firstUnit()),
+          m_firstOther(otherCase(m_first, ignoreCase))
+    {}
+    bool isWholeAt(qsizetype at) const
+    {
+        const char16_t unit = m_text.utf16()[at];
+        if (unit != m_first && unit != m_firstOther)
+            return false;
+        return isBoundary(m_text, at) && matchesAt(m_text, at, m_marker, m_ignoreCase) &&
+               isBoundary(m_text, at + m_marker.length);
+    }
+
+private:
+    QStringView m_text;
+    const Marker& m_marker;
+    bool m_ignoreCase;
+    char16_t m_first;
+    char16_t m_firstOther;
+};
+
 // The first occurrence starting at or after the 1-based character position `from` (0 or 1 is the
 // beginning). An empty marker is found at the start of the range unless the range is empty. Returns
-// its unit index or NotFound.
+// its unit index or notFound.
 qsizetype forwardSearch(QStringView text, const Marker& marker, qsizetype from, bool ignoreCase)
 {
     const qsizetype begin = from <= 1 ? 0 : unitIndexOfPosition(text, from);
     if (begin >= text.size())
-        return NotFound;
+        return notFound;
     if (marker.isEmpty())
         return begin;
     if (!ignoreCase && !marker.aliases) {
@@ -121,28 +147,22 @@ qsizetype forwardSearch(QStringView text, const Marker& marker, qsizetype from, 
             if (isWholeOccurrence(text, at, marker.length))
                 return at;
         }
-        return NotFound;
+        return notFound;
     }
-    // Only positions whose first unit fits are compared in full.
-    const char16_t first = marker.firstUnit();
-    const char16_t firstOther = otherCase(first, ignoreCase);
-    const char16_t* units = text.utf16();
+    const PositionMatcher matcher(text, marker, ignoreCase);
     for (qsizetype at = begin; at + marker.length <= text.size(); ++at) {
-        if (units[at] != first && units[at] != firstOther)
-            continue;
-        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
-            isBoundary(text, at + marker.length))
+        if (matcher.isWholeAt(at))
             return at;
     }
-    return NotFound;
+    return notFound;
 }
 
 // The last occurrence lying wholly within the first `limit` characters. An empty marker is found at
-// the beginning unless the range is empty. Returns its unit index or NotFound.
+// the beginning unless the range is empty. Returns its unit index or notFound.
 qsizetype backwardSearch(QStringView text, const Marker& marker, qsizetype limit, bool ignoreCase)
 {
     if (limit <= 0 || text.isEmpty())
-        return NotFound;
+        return notFound;
     qsizetype end = text.size();
     if (limit < text.size()) // a text of n units never holds more than n characters
         end = std::min(unitIndexOfPosition(text, limit + 1), text.size());
@@ -156,19 +176,14 @@ qsizetype backwardSearch(QStringView text, const Marker& marker, qsizetype limit
             if (isWholeOccurrence(text, at, marker.length))
                 return at;
         }
-        return NotFound;
+        return notFound;
     }
-    const char16_t first = marker.firstUnit();
-    const char16_t firstOther = otherCase(first, ignoreCase);
-    const char16_t* units = text.utf16();
+    const PositionMatcher matcher(text, marker, ignoreCase);
     for (qsizetype at = end - marker.length; at >= 0; --at) {
-        if (units[at] != first && units[at] != firstOther)
-            continue;
-        if (isBoundary(text, at) && matchesAt(text, at, marker, ignoreCase) &&
-            isBoundary(text, at + marker.length))
+        if (matcher.isWholeAt(at))
             return at;
     }
-    return NotFound;
+    return notFound;
 }
 } // namespace
 
@@ -178,14 +193,14 @@ QString TextBetween(const QString& text, const QString& left, const QString& rig
     const QStringView view(text);
     const Marker leftMarker(left, true);
     const qsizetype leftAt = forwardSearch(view, leftMarker, start, ignoreCase);
-    if (leftAt == NotFound)
+    if (leftAt == notFound)
         return {};
     const qsizetype inner = leftAt + leftMarker.length;
     // The right marker is searched from the unit just behind the left one; that index is a
     // character boundary, so it can be searched from directly.
     const Marker rightMarker(right, true);
     const qsizetype rightAt = forwardSearch(view.sliced(inner), rightMarker, 0, ignoreCase);
-    if (rightAt == NotFound)
+    if (rightAt == notFound)
         return {};
     return text.mid(inner, rightAt);
 }
@@ -202,7 +217,7 @@ QString TextLeftOf(const QString& text, const QString& marker, int start, bool i
         const qsizetype limit = start == -1 ? view.size() : characterCount(view) + start;
         at = backwardSearch(view, wanted, limit, ignoreCase);
     }
-    if (at == NotFound)
+    if (at == notFound)
         return {};
     return text.left(at);
 }
@@ -220,7 +235,7 @@ QString TextRightOf(const QString& text, const QString& marker, int start, bool 
         // -n searches forward from position n; -1 is the beginning.
         at = forwardSearch(view, wanted, -qsizetype(start), ignoreCase);
     }
-    if (at == NotFound)
+    if (at == notFound)
         return {};
     return text.mid(at + wanted.length);
 }

@@ -5,7 +5,7 @@
 #include <QCryptographicHash>
 
 namespace {
-constexpr qsizetype FoldOctets = 75;
+constexpr qsizetype foldOctets = 75;
 
 // A TEXT value: backslash, semicolon and comma escaped, every line break as "\n", other control
 // characters left out (they may not appear in a content line).
@@ -37,7 +37,7 @@ void appendLine(QByteArray& out, const QString& line)
 {
     const QByteArray bytes = line.toUtf8();
     qsizetype start = 0;
-    qsizetype limit = FoldOctets;
+    qsizetype limit = foldOctets;
     while (bytes.size() - start > limit) {
         qsizetype cut = start + limit;
         while (cut > start && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
@@ -45,7 +45,7 @@ void appendLine(QByteArray& out, const QString& line)
         out.append(bytes.constData() + start, cut - start);
         out.append("\r\n ");
         start = cut;
-        limit = FoldOctets - 1; // the leading blank of a continuation line counts
+        limit = foldOctets - 1; // the leading blank of a continuation line counts
     }
     out.append(bytes.constData() + start, bytes.size() - start);
     out.append("\r\n");

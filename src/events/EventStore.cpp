@@ -12,10 +12,6 @@
 #include <algorithm>
 
 namespace {
-const QString sheetTemplate =
-    QStringLiteral("比赛名称：[比赛名称]\r\n比赛链接：[比赛链接]\r\n比赛类型：[比赛类型]\r\n"
-                   "报名开始：[报名开始]\r\n报名截止：[报名截止]\r\n比赛开始：[比赛开始]\r\n"
-                   "比赛结束：[比赛结束]\r\n其他说明：[其他说明]");
 
 // Longest file name (in bytes of its on-disk form) that common file systems accept.
 constexpr qsizetype maxFileNameBytes = 255;
@@ -167,45 +163,42 @@ bool EventStore::isValidEventName(const QString& name)
     return QFile::encodeName(sheetFileName(trimmed)).size() <= maxFileNameBytes;
 }
 
+CompetitionSheet sheetOf(const PersonalEvent& event)
+{
+    return {event.name,     event.比赛链接, event.比赛类型, event.报名开始,
+            event.报名截止, event.比赛开始, event.比赛结束, event.其他说明};
+}
+
 QString EventStore::fillEventSheet(const PersonalEvent& event)
 {
-    const std::pair<QString, const QString*> placeholders[] = {
-        {QStringLiteral("[比赛名称]"), &event.name},     {QStringLiteral("[比赛链接]"), &event.比赛链接},
-        {QStringLiteral("[比赛类型]"), &event.比赛类型}, {QStringLiteral("[报名开始]"), &event.报名开始},
-        {QStringLiteral("[报名截止]"), &event.报名截止}, {QStringLiteral("[比赛开始]"), &event.比赛开始},
-        {QStringLiteral("[比赛结束]"), &event.比赛结束}, {QStringLiteral("[其他说明]"), &event.其他说明},
-    };
-    QString text = sheetTemplate;
-    for (const auto& [placeholder, value] : placeholders)
-        text.replace(placeholder, *value, Qt::CaseSensitive);
-    return text;
+    return competitionSheetText(sheetOf(event));
 }
 
 namespace {
+// The eight keys of a section and the fields they fill.
+struct KeyField
+{
+    const QString& key;
+    QString PersonalEvent::*field;
+};
+const KeyField keyFields[] = {
+    {EventKeys::比赛类型, &PersonalEvent::比赛类型}, {EventKeys::比赛链接, &PersonalEvent::比赛链接},
+    {EventKeys::其他说明, &PersonalEvent::其他说明}, {EventKeys::报名开始, &PersonalEvent::报名开始},
+    {EventKeys::报名截止, &PersonalEvent::报名截止}, {EventKeys::比赛开始, &PersonalEvent::比赛开始},
+    {EventKeys::比赛结束, &PersonalEvent::比赛结束}, {EventKeys::比赛状态, &PersonalEvent::比赛状态},
+};
+
 PersonalEvent eventOf(const ProfileFile::Section& section)
 {
     PersonalEvent event;
     event.name = section.name;
     for (const auto& [key, value] : section.keys) {
-        QString* field = nullptr;
-        if (key.compare(EventKeys::比赛类型, Qt::CaseInsensitive) == 0)
-            field = &event.比赛类型;
-        else if (key.compare(EventKeys::比赛链接, Qt::CaseInsensitive) == 0)
-            field = &event.比赛链接;
-        else if (key.compare(EventKeys::其他说明, Qt::CaseInsensitive) == 0)
-            field = &event.其他说明;
-        else if (key.compare(EventKeys::报名开始, Qt::CaseInsensitive) == 0)
-            field = &event.报名开始;
-        else if (key.compare(EventKeys::报名截止, Qt::CaseInsensitive) == 0)
-            field = &event.报名截止;
-        else if (key.compare(EventKeys::比赛开始, Qt::CaseInsensitive) == 0)
-            field = &event.比赛开始;
-        else if (key.compare(EventKeys::比赛结束, Qt::CaseInsensitive) == 0)
-            field = &event.比赛结束;
-        else if (key.compare(EventKeys::比赛状态, Qt::CaseInsensitive) == 0)
-            field = &event.比赛状态;
-        if (field)
-            *field = value;
+        for (const KeyField& keyField : keyFields) {
+            if (key.compare(keyField.key, Qt::CaseInsensitive) == 0) {
+                event.*keyField.field = value;
+                break;
+            }
+        }
     }
     return event;
 }
@@ -234,14 +227,8 @@ PersonalEvent EventStore::readEvent(const QString& name)
 {
     PersonalEvent event;
     event.name = name;
-    event.比赛类型 = readEventField(name, EventKeys::比赛类型);
-    event.比赛链接 = readEventField(name, EventKeys::比赛链接);
-    event.其他说明 = readEventField(name, EventKeys::其他说明);
-    event.报名开始 = readEventField(name, EventKeys::报名开始);
-    event.报名截止 = readEventField(name, EventKeys::报名截止);
-    event.比赛开始 = readEventField(name, EventKeys::比赛开始);
-    event.比赛结束 = readEventField(name, EventKeys::比赛结束);
-    event.比赛状态 = readEventField(name, EventKeys::比赛状态);
+    for (const KeyField& keyField : keyFields)
+        event.*keyField.field = readEventField(name, keyField.key);
     return event;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CompetitionSheet.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -20,6 +22,9 @@ struct PersonalEvent
     QString 比赛结束;
     QString 比赛状态;
 };
+
+// The texts the domestic detail window shows for the event, and its sheet holds.
+CompetitionSheet sheetOf(const PersonalEvent& event);
 
 // The keys of an event's section in grss.ini.
 namespace EventKeys {
@@ -68,9 +73,8 @@ QString readEventSheet(const QString& name);
 // name never reaches a path outside Data/grss.
 bool isValidEventName(const QString& name);
 
-// The sheet text for an event: the template with its placeholders replaced one after the other, each
-// everywhere in the text built so far, in the order 比赛名称, 比赛链接, 比赛类型, 报名开始, 报名截止,
-// 比赛开始, 比赛结束, 其他说明. A value holding a later placeholder is therefore replaced too.
+// The sheet text for an event: competitionSheetText of its sheetOf, the copy text of the domestic
+// detail window.
 QString fillEventSheet(const PersonalEvent& event);
 
 // Every event with its eight keys, read in one pass over grss.ini (the list fill): the same as

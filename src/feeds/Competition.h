@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompetitionSheet.h"
 #include "StatusTexts.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ struct DomesticCompetition
 };
 
 // One entry of the international calendar, keyed by the feed's own Chinese names.
-struct GlobalCompetition
+struct InternationalCompetition
 {
     QString 比赛名称;
     QString 比赛时间;
@@ -33,7 +34,7 @@ struct GlobalCompetition
     QString 比赛ID;
     QString 比赛状态; // shown unchanged; "oncoming" and "nowrunning" are counted on the home page
 
-    bool operator==(const GlobalCompetition&) const = default;
+    bool operator==(const InternationalCompetition&) const = default;
 };
 
 // The phase text of a domestic status code "0" to "4"; empty for any other code.
@@ -51,3 +52,10 @@ inline QString statusTextOfCode(const QString& code)
         return StatusTexts::competitionOver;
     return {};
 }
+
+// The domestic detail window's texts of a domestic competition.
+CompetitionSheet sheetOf(const DomesticCompetition& competition);
+
+// The copy texts of a domestic and an international competition (CR LF between lines, none at the end).
+QString domesticCopyText(const DomesticCompetition& competition);
+QString internationalCopyText(const InternationalCompetition& competition);

@@ -53,7 +53,7 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
     m_list = createCompetitionList(listName, heading, this);
     m_list->setGeometry(margin, listTop, pageWidth - 2 * margin, pageHeight - listTop - margin);
 
-    m_sink = CompetitionListSink::create(m_list);
+    m_sink = std::make_shared<CompetitionListSink>(m_list);
     if (kind == FeedKind::Domestic)
         m_feeds.setDomesticSink(m_sink);
     else
@@ -67,16 +67,17 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
 
 CompetitionListPage::~CompetitionListPage()
 {
-    // Later loads deliver nowhere; a load still under way finds its list gone and drops its rows.
+    // Later loads deliver nowhere; a load still under way keeps its sink, which drops its rows.
+    m_sink->detach();
     if (m_kind == FeedKind::Domestic)
         m_feeds.setDomesticSink(nullptr);
     else
         m_feeds.setGlobalSink(nullptr);
 }
 
-CompetitionRowSink& CompetitionListPage::rowSink()
+std::shared_ptr<CompetitionRowSink> CompetitionListPage::rowSink() const
 {
-    return *m_sink;
+    return m_sink;
 }
 
 void CompetitionListPage::refresh()

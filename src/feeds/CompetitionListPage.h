@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CompetitionListSink;
 class QLabel;
@@ -30,7 +31,7 @@ public:
     QPushButton* detailsButton() const { return m_detailsButton; }
 
     // Receives the rows of this page's feed; safe to call from any thread.
-    CompetitionRowSink& rowSink();
+    std::shared_ptr<CompetitionRowSink> rowSink() const;
 
     // Called after a refresh that loaded the feed, before its toast (the home counts use it).
     void setRefreshHook(std::function<void(FeedKind)> hook) { m_refreshHook = std::move(hook); }
@@ -60,7 +61,7 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_refreshButton = nullptr;
     QPushButton* m_detailsButton = nullptr;
-    CompetitionListSink* m_sink = nullptr;
+    std::shared_ptr<CompetitionListSink> m_sink;
     std::function<void(FeedKind)> m_refreshHook;
     bool m_refreshing = false;
 };

@@ -1,69 +1,47 @@
 #include "CompetitionListSink.h"
 
-#include <QCoreApplication>
+#include "UiThread.h"
+
+#include <QMutexLocker>
 #include <QThread>
 #include <QTreeWidget>
-#include <memory>
-#include <vector>
-
-namespace {
-
-bool onUiThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-} // namespace
-
-CompetitionListSink* CompetitionListSink::create(QTreeWidget* list)
-{
-    // Never destroyed: see the header.
-    static auto* sinks = new std::vector<std::unique_ptr<CompetitionListSink>>;
-    sinks->push_back(std::unique_ptr<CompetitionListSink>(new CompetitionListSink(list)));
-    return sinks->back().get();
-}
 
 CompetitionListSink::CompetitionListSink(QTreeWidget* list) : m_list(list) {}
 
+void CompetitionListSink::detach()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_list = nullptr;
+}
+
+void CompetitionListSink::change(Change apply)
+{
+    // The list is alive while the lock is held: the page detaches the sink, under this lock, before its
+    // list is destroyed. A change still queued when the list goes is dropped with it.
+    const QMutexLocker lock(&m_mutex);
+    if (!m_list)
+        return;
+    QTreeWidget* list = m_list;
+    runOnUi(list, [list, state = m_state, apply = std::move(apply)] { apply(*list, *state); });
+}
+
 void CompetitionListSink::clearRows()
 {
-    const Qt::HANDLE loader = QThread::currentThreadId();
-    if (onUiThread()) {
-        applyClear(loader);
-        return;
-    }
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [this, loader] { applyClear(loader); }, Qt::QueuedConnection);
+    change([loader = QThread::currentThreadId()](QTreeWidget& list, ListState& state) {
+        state.loader = loader;
+        list.clear();
+    });
 }
 
 void CompetitionListSink::appendRows(const QList<QStringList>& rows)
 {
-    const Qt::HANDLE loader = QThread::currentThreadId();
-    if (onUiThread()) {
-        applyRows(loader, rows);
-        return;
-    }
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [this, loader, rows] { applyRows(loader, rows); }, Qt::QueuedConnection);
-}
-
-void CompetitionListSink::applyClear(Qt::HANDLE loader)
-{
-    m_loader = loader;
-    if (m_list)
-        m_list->clear();
-}
-
-void CompetitionListSink::applyRows(Qt::HANDLE loader, const QList<QStringList>& rows)
-{
-    if (!m_list || loader != m_loader)
-        return;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& row : rows)
-        items.append(new QTreeWidgetItem(row));
-    m_list->addTopLevelItems(items);
+    change([loader = QThread::currentThreadId(), rows](QTreeWidget& list, const ListState& state) {
+        if (loader != state.loader)
+            return;
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const QStringList& row : rows)
+            items.append(new QTreeWidgetItem(row));
+        list.addTopLevelItems(items);
+    });
 }

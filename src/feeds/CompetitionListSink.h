@@ -2,7 +2,8 @@
 
 #include "FeedClient.h"
 
-#include <QPointer>
+#include <QMutex>
+#include <memory>
 
 class QTreeWidget;
 
@@ -12,24 +13,31 @@ class QTreeWidget;
 //
 // When two loads of the same feed overlap (a refresh while the start-up load is still running), the
 // list keeps only the rows of the load that cleared it last, so rows of the two never mix.
+//
+// The page that shows the list owns the sink together with the feed client and the loads under way
+// (shared ownership), so a load that outlives the page still has a sink to talk to. The page detaches
+// the sink before its list goes; rows that arrive later are dropped.
 class CompetitionListSink : public CompetitionRowSink
 {
 public:
-    // A loader may still hold its sink after the list has gone (the program is ending), so sinks are
-    // made here and kept until the process ends; the list itself is only ever touched on the
-    // user-interface thread, and not at all once it is destroyed.
-    static CompetitionListSink* create(QTreeWidget* list);
+    explicit CompetitionListSink(QTreeWidget* list);
+
+    // User-interface thread, while the list still exists.
+    void detach();
 
     void clearRows() override;
     void appendRows(const QList<QStringList>& rows) override;
 
 private:
-    explicit CompetitionListSink(QTreeWidget* list);
+    // What the list's changes share on the user-interface thread.
+    struct ListState
+    {
+        Qt::HANDLE loader = nullptr; // the thread whose load cleared the list last
+    };
+    using Change = std::function<void(QTreeWidget& list, ListState& state)>;
+    void change(Change apply);
 
-    void applyClear(Qt::HANDLE loader);
-    void applyRows(Qt::HANDLE loader, const QList<QStringList>& rows);
-
-    // User-interface thread only.
-    QPointer<QTreeWidget> m_list;
-    Qt::HANDLE m_loader = nullptr; // the thread whose load cleared the list last
+    QMutex m_mutex;                // guards m_list: held while a change is handed over
+    QTreeWidget* m_list = nullptr; // null once detached
+    std::shared_ptr<ListState> m_state = std::make_shared<ListState>();
 };

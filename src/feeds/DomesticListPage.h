@@ -13,8 +13,4 @@ public:
     DomesticListPage(FeedClient& feeds, QWidget* mainWindow, QWidget* parent = nullptr);
 
     void showDetails() override;
-
-    QTreeWidget* 超级列表框EX1 = nullptr;
-    QPushButton* 按钮EX1 = nullptr;
-    QPushButton* 按钮EX2 = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "FeedDecoding.h"
 #include "HttpRequest.h"
 #include "JsonDocument.h"
-#include "SettingsStore.h"
+#include "ResponseText.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -67,10 +67,10 @@ DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int inde
     return c;
 }
 
-GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index)
+InternationalCompetition globalCompetitionIn(const JsonDocument& document, int index)
 {
     const QString prefix = QStringLiteral("[") + QString::number(index) + QStringLiteral("].");
-    GlobalCompetition c;
+    InternationalCompetition c;
     c.比赛名称 = document.textAt(prefix + QStringLiteral("比赛名称"));
     c.比赛时间 = document.textAt(prefix + QStringLiteral("比赛时间"));
     c.比赛形式 = document.textAt(prefix + QStringLiteral("比赛形式"));
@@ -120,36 +120,9 @@ QStringList domesticRow(const DomesticCompetition& c)
     return {c.name, c.bmks, c.bmjz, c.bsks, c.bsjs, statusTextOfCode(c.status)};
 }
 
-QStringList globalRow(const GlobalCompetition& c)
+QStringList globalRow(const InternationalCompetition& c)
 {
     return {c.比赛名称, c.比赛时间, c.比赛形式, c.比赛状态};
-}
-
-HomeCounts countFeedStatuses(const QString& domesticText, const QString& globalText)
-{
-    HomeCounts counts;
-    const JsonDocument domestic(domesticText);
-    const int domesticCount = domesticRowCount(domestic);
-    for (int i = 0; i < domesticCount; ++i) {
-        const QString status =
-            domestic.textAt(QStringLiteral("data.result[") + QString::number(i) + QStringLiteral("].status"));
-        if (status == u"1")
-            ++counts.domesticRegistrationOpen;
-        else if (status == u"2")
-            ++counts.domesticRegistrationClosed;
-        else if (status == u"3")
-            ++counts.domesticRunning;
-    }
-    const JsonDocument global(globalText);
-    for (int i = 0; i < FeedClient::globalRowCount; ++i) {
-        const QString status =
-            global.textAt(QStringLiteral("[") + QString::number(i) + QStringLiteral("].比赛状态"));
-        if (status == u"oncoming")
-            ++counts.globalOncoming;
-        else if (status == u"nowrunning")
-            ++counts.globalRunning;
-    }
-    return counts;
 }
 
 bool FeedClient::loadDomesticFeed()
@@ -159,7 +132,7 @@ bool FeedClient::loadDomesticFeed()
 
 bool FeedClient::loadGlobalFeed()
 {
-    return loadFeed(FeedKind::Global);
+    return loadFeed(FeedKind::International);
 }
 
 bool FeedClient::loadFeed(FeedKind kind)
@@ -167,18 +140,19 @@ bool FeedClient::loadFeed(FeedKind kind)
     const bool domestic = kind == FeedKind::Domestic;
     LoadFinisher finisher(domestic ? domesticFeedLoaded : globalFeedLoaded, feedRefreshDone);
 
-    CompetitionRowSink* sink;
+    std::shared_ptr<CompetitionRowSink> sink;
     std::function<void(FeedKind)> stageListener;
+    QString baseUrl;
     {
         QMutexLocker lock(&m_mutex);
+        baseUrl = m_baseUrl;
         sink = domestic ? m_domesticSink : m_globalSink;
         stageListener = m_stageListener;
     }
     if (stageListener)
         stageListener(kind);
 
-    const QString url =
-        SettingsStore::feedBaseUrl() + (domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64"));
+    const QString url = baseUrl + (domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64"));
     // Each layer is let go as soon as the next one is made: the body, then the Base64 output (the
     // percent layer reuses its buffer), so a large calendar is never held in several copies at once.
     QByteArray utf8;
@@ -203,7 +177,7 @@ bool FeedClient::loadFeed(FeedKind kind)
     const bool ok = !bodyEmpty && document.parseUtf8(utf8, domestic ? domesticRowKeys : globalRowKeys);
     storeText(kind, ok ? utf8 : QByteArray());
     utf8 = QByteArray();
-    const bool delivered = deliverRows(kind, sink, document);
+    const bool delivered = deliverRows(kind, sink.get(), document);
     document = JsonDocument();
     releaseFreedMemory();
     return ok && delivered;
@@ -267,23 +241,35 @@ DomesticCompetition FeedClient::domesticCompetitionAt(int index) const
     return domesticCompetitionIn(document, index);
 }
 
-GlobalCompetition FeedClient::globalCompetitionAt(int index) const
+InternationalCompetition FeedClient::globalCompetitionAt(int index) const
 {
     JsonDocument document;
     document.parseUtf8(globalFeedUtf8());
     return globalCompetitionIn(document, index);
 }
 
-void FeedClient::setDomesticSink(CompetitionRowSink* sink)
+void FeedClient::setBaseUrl(const QString& url)
 {
     QMutexLocker lock(&m_mutex);
-    m_domesticSink = sink;
+    m_baseUrl = url;
 }
 
-void FeedClient::setGlobalSink(CompetitionRowSink* sink)
+QString FeedClient::baseUrl() const
 {
     QMutexLocker lock(&m_mutex);
-    m_globalSink = sink;
+    return m_baseUrl;
+}
+
+void FeedClient::setDomesticSink(std::shared_ptr<CompetitionRowSink> sink)
+{
+    QMutexLocker lock(&m_mutex);
+    m_domesticSink = std::move(sink);
+}
+
+void FeedClient::setGlobalSink(std::shared_ptr<CompetitionRowSink> sink)
+{
+    QMutexLocker lock(&m_mutex);
+    m_globalSink = std::move(sink);
 }
 
 void FeedClient::setStageListener(std::function<void(FeedKind)> listener)

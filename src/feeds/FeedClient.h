@@ -8,13 +8,14 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class JsonDocument;
 
 enum class FeedKind
 {
     Domestic,
-    Global
+    International
 };
 
 // Where the rows of a feed list go. FeedClient calls it from whatever thread runs the load; an
@@ -29,7 +30,7 @@ public:
 
 // Reading records out of a parsed feed. A record that is not there comes back with all texts empty.
 DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int index);
-GlobalCompetition globalCompetitionIn(const JsonDocument& document, int index);
+InternationalCompetition globalCompetitionIn(const JsonDocument& document, int index);
 
 // The number of rows of the domestic feed: "data.size" read as a number (fractions cut off; a text
 // that is not a number counts its leading digits, and gives 0 without any), held to
@@ -39,20 +40,7 @@ int domesticRowCount(const JsonDocument& document);
 // The row texts of the lists: domestic name, bmks, bmjz, bsks, bsjs and the status text of the code;
 // international 比赛名称, 比赛时间, 比赛形式 and 比赛状态 as given.
 QStringList domesticRow(const DomesticCompetition& competition);
-QStringList globalRow(const GlobalCompetition& competition);
-
-// The home page's counts of the two feeds. An empty or unreadable text counts zero.
-struct HomeCounts
-{
-    int domesticRegistrationOpen = 0;   // code "1"
-    int domesticRegistrationClosed = 0; // code "2"
-    int domesticRunning = 0;            // code "3"
-    int globalOncoming = 0;             // "oncoming"
-    int globalRunning = 0;              // "nowrunning"
-
-    bool operator==(const HomeCounts&) const = default;
-};
-HomeCounts countFeedStatuses(const QString& domesticText, const QString& globalText);
+QStringList globalRow(const InternationalCompetition& competition);
 
 // Downloads and decodes the two competition calendars, keeps their JSON texts and hands their rows to
 // the lists. One instance for the process.
@@ -66,6 +54,11 @@ public:
     FeedClient() = default;
     FeedClient(const FeedClient&) = delete;
     FeedClient& operator=(const FeedClient&) = delete;
+
+    // The folder both calendars lie in (CN.b64 and Global.b64 are appended to it); the caller reads it
+    // from the settings. Empty until set: a load then requests just the file name and fails.
+    void setBaseUrl(const QString& url);
+    QString baseUrl() const;
 
     // Download, decode and store the feed, deliver its rows to the sink, then set the feed's loaded
     // flag and feedRefreshDone (also after a failure). Returns false when the download gave no body,
@@ -84,11 +77,11 @@ public:
     // Parse the stored text afresh and read the record at a 0-based index (-1 and any index past the
     // end give an empty record).
     DomesticCompetition domesticCompetitionAt(int index) const;
-    GlobalCompetition globalCompetitionAt(int index) const;
+    InternationalCompetition globalCompetitionAt(int index) const;
 
-    // The sinks must outlive every load that may still run; null delivers no rows.
-    void setDomesticSink(CompetitionRowSink* sink);
-    void setGlobalSink(CompetitionRowSink* sink);
+    // A load keeps the sink it started with until it ends; null delivers no rows.
+    void setDomesticSink(std::shared_ptr<CompetitionRowSink> sink);
+    void setGlobalSink(std::shared_ptr<CompetitionRowSink> sink);
     // Called at the start of every load, on the loading thread.
     void setStageListener(std::function<void(FeedKind)> listener);
 
@@ -102,9 +95,10 @@ private:
     void storeText(FeedKind kind, const QByteArray& utf8);
 
     mutable QMutex m_mutex; // guards everything below
+    QString m_baseUrl;
     QByteArray m_domesticFeedUtf8;
     QByteArray m_globalFeedUtf8;
-    CompetitionRowSink* m_domesticSink = nullptr;
-    CompetitionRowSink* m_globalSink = nullptr;
+    std::shared_ptr<CompetitionRowSink> m_domesticSink;
+    std::shared_ptr<CompetitionRowSink> m_globalSink;
     std::function<void(FeedKind)> m_stageListener;
 };

@@ -7,19 +7,19 @@
 
 namespace {
 
-constexpr signed char kNotInAlphabet = -1;
+constexpr signed char notInAlphabet = -1;
 
 constexpr std::array<signed char, 256> makeBase64Values()
 {
     std::array<signed char, 256> values{};
     for (auto& v : values)
-        v = kNotInAlphabet;
+        v = notInAlphabet;
     constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
         values[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
     return values;
 }
-constexpr std::array<signed char, 256> kBase64Values = makeBase64Values();
+constexpr std::array<signed char, 256> base64Values = makeBase64Values();
 
 // Skips blanks and U+3000 (E3 80 80 in UTF-8) from position i; returns the first position after them.
 qsizetype skipSpaces(const unsigned char* in, qsizetype size, qsizetype i)
@@ -46,48 +46,6 @@ unsigned char* emitStoppedGroup(const int* v, int read, unsigned char* out)
     return out;
 }
 
-bool isCSpace(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Reads the (up to two) characters behind a percent sign as C's "%x" would read them from a string
-// holding just those characters. Returns the value's low 8 bits, or -1 when no value results.
-int readPercentValue(const unsigned char* p, qsizetype available)
-{
-    qsizetype j = 0;
-    while (j < available && isCSpace(p[j]))
-        ++j;
-    bool negative = false;
-    if (j < available && (p[j] == '+' || p[j] == '-')) {
-        negative = (p[j] == '-');
-        ++j;
-    }
-    int value = 0;
-    bool anyDigit = false;
-    for (; j < available; ++j) {
-        const int digit = hexValue(p[j]);
-        if (digit < 0)
-            break;
-        value = value * 16 + digit;
-        anyDigit = true;
-    }
-    if (!anyDigit)
-        return -1;
-    return (negative ? -value : value) & 0xFF;
-}
-
 } // namespace
 
 // One pass over the input. The text that the groups are counted over is the input without blanks,
@@ -112,10 +70,10 @@ QByteArray decodeFeedBase64(const QByteArray& text)
     qsizetype i = 0;
     while (i < size) {
         if (position == 0 && i + 4 <= size) {
-            const int a = kBase64Values[in[i]];
-            const int b = kBase64Values[in[i + 1]];
-            const int c = kBase64Values[in[i + 2]];
-            const int d = kBase64Values[in[i + 3]];
+            const int a = base64Values[in[i]];
+            const int b = base64Values[in[i + 1]];
+            const int c = base64Values[in[i + 2]];
+            const int d = base64Values[in[i + 3]];
             if ((a | b | c | d) >= 0) {
                 out[0] = static_cast<unsigned char>((a << 2) | (b >> 4));
                 out[1] = static_cast<unsigned char>((b << 4) | (c >> 2));
@@ -143,7 +101,7 @@ QByteArray decodeFeedBase64(const QByteArray& text)
         ++i;
 
         if (!stopped) {
-            v[position] = kBase64Values[ch];
+            v[position] = base64Values[ch];
             if (v[position] < 0) {
                 out = emitStoppedGroup(v, position, out);
                 stopped = true;
@@ -180,67 +138,4 @@ QByteArray decodeFeedBase64(const QByteArray& text)
 QByteArray decodeFeedBase64(const QString& text)
 {
     return decodeFeedBase64(text.toUtf8());
-}
-
-namespace {
-// Percent-decodes `size` bytes from `in` to `out` and returns the output length. Each input byte gives
-// at most one output byte, so `out` may be `in` itself.
-qsizetype percentDecodeInto(const unsigned char* in, qsizetype size, unsigned char* out)
-{
-    unsigned char* const outBegin = out;
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char c = in[i];
-        if (c == '+') {
-            *out++ = ' ';
-        } else if (c != '%') {
-            *out++ = c;
-        } else {
-            const qsizetype available = std::min<qsizetype>(2, size - i - 1);
-            const int value = readPercentValue(in + i + 1, available);
-            if (value < 0) {
-                *out++ = '%';
-                continue;
-            }
-            if (value == 0)
-                break; // the text ends at the first zero byte
-            *out++ = static_cast<unsigned char>(value);
-            i += available;
-        }
-    }
-    return out - outBegin;
-}
-} // namespace
-
-QByteArray percentDecode(const QByteArray& bytes)
-{
-    const qsizetype size = qstrnlen(bytes.constData(), bytes.size());
-    QByteArray result(size, Qt::Uninitialized);
-    result.truncate(percentDecodeInto(reinterpret_cast<const unsigned char*>(bytes.constData()), size,
-                                      reinterpret_cast<unsigned char*>(result.data())));
-    return result;
-}
-
-QByteArray percentDecode(QByteArray&& bytes)
-{
-    if (!bytes.isDetached())
-        return percentDecode(static_cast<const QByteArray&>(bytes));
-    QByteArray result = std::move(bytes);
-    const qsizetype size = qstrnlen(result.constData(), result.size());
-    auto* data = reinterpret_cast<unsigned char*>(result.data());
-    result.truncate(percentDecodeInto(data, size, data));
-    return result;
-}
-
-QString decodeResponseText(const QByteArray& bytes)
-{
-    return QString::fromUtf8(percentDecode(bytes));
-}
-
-QByteArray decodeResponseUtf8(QByteArray&& bytes)
-{
-    QByteArray utf8 = percentDecode(std::move(bytes));
-    if (!utf8.isValidUtf8())
-        utf8 = QString::fromUtf8(utf8).toUtf8(); // U+FFFD in place of every invalid sequence
-    utf8.squeeze();
-    return utf8;
 }

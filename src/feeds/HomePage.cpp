@@ -1,6 +1,7 @@
 #include "HomePage.h"
 
 #include "Clock.h"
+#include "HomeSummary.h"
 #include "UiStyle.h"
 
 #include <QFrame>
@@ -45,21 +46,6 @@ QIcon jumpIcon()
 
 } // namespace
 
-QString greetingForHour(int hour)
-{
-    if (hour >= 4 && hour <= 6)
-        return QStringLiteral("早安，愿你的一天充满阳光和微笑！");
-    if (hour >= 7 && hour <= 11)
-        return QStringLiteral("Admin,上午好！欢迎回来！");
-    if (hour == 12 || hour == 13)
-        return QStringLiteral("中午好!是时候填饱肚子了！");
-    if (hour >= 14 && hour <= 18)
-        return QStringLiteral("下午了，若不是终点，请微笑一直向前。");
-    if (hour >= 19 && hour <= 22)
-        return QStringLiteral("晚上好！忙碌的一天结束了，要好好休息哦。");
-    return QStringLiteral("辛苦啦！一定不要熬夜哦,晚安~");
-}
-
 HomePage::HomePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("页面_首页介绍"));
@@ -67,55 +53,55 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     resize(pageWidth, pageHeight);
     UiStyle::stylePage(this);
 
-    图片框EX12 = UiStyle::createCard(QStringLiteral("图片框EX12"), this);
-    图片框EX12->setGeometry(margin, margin, 700, 72);
-    auto* marker = new QFrame(图片框EX12);
+    greetingPanel = UiStyle::createCard(QStringLiteral("图片框EX12"), this);
+    greetingPanel->setGeometry(margin, margin, 700, 72);
+    auto* marker = new QFrame(greetingPanel);
     marker->setObjectName(QStringLiteral("图片框EX12_标记"));
     marker->setGeometry(18, 22, 4, 28);
-    标签EX15 = new QLabel(图片框EX12);
-    标签EX15->setObjectName(QStringLiteral("标签EX15"));
-    标签EX15->setGeometry(34, 0, 650, 72);
-    标签EX15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    标签EX15->setFont(UiStyle::pixelFont(18, true));
+    greetingLabel = new QLabel(greetingPanel);
+    greetingLabel->setObjectName(QStringLiteral("标签EX15"));
+    greetingLabel->setGeometry(34, 0, 650, 72);
+    greetingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    greetingLabel->setFont(UiStyle::pixelFont(18, true));
 
     // Today's work time, beside the greeting; the work-time tracker fills it.
-    标签EX17 = new QLabel(this);
-    标签EX17->setObjectName(QStringLiteral("标签EX17"));
-    标签EX17->setGeometry(pageWidth - margin - 248, margin + (72 - 32) / 2, 248, 32);
-    标签EX17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    workTimeLabel = new QLabel(this);
+    workTimeLabel->setObjectName(QStringLiteral("标签EX17"));
+    workTimeLabel->setGeometry(pageWidth - margin - 248, margin + (72 - 32) / 2, 248, 32);
+    workTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    图片框_国内统计 =
-        addCountPanel(QStringLiteral("图片框_国内统计"), QStringLiteral("国内赛事"), margin, &图片按钮EX_挑转,
-                      QStringLiteral("图片按钮EX_挑转"), QStringLiteral("国内比赛"),
-                      {{&标签EX_国内_报名进行, "标签EX_国内_报名进行", "报名进行中"},
-                       {&标签EX_国内_报名结束, "标签EX_国内_报名结束", "报名已结束"},
-                       {&标签EX_国内_比赛进行, "标签EX_国内_比赛进行", "比赛进行中"}});
-    图片框_国外统计 = addCountPanel(QStringLiteral("图片框_国外统计"), QStringLiteral("国外赛事"),
-                                    margin + panelWidth + panelGap, &图片按钮EX_挑转1,
-                                    QStringLiteral("图片按钮EX_挑转1"), QStringLiteral("国外比赛"),
-                                    {{&标签EX_国外_即将开始, "标签EX_国外_即将开始", "即将开始"},
-                                     {&标签EX_国外_比赛进行, "标签EX_国外_比赛进行", "比赛进行中"}});
-    图片框_个人统计 = addCountPanel(QStringLiteral("图片框_个人统计"), QStringLiteral("我的赛事"),
-                                    margin + 2 * (panelWidth + panelGap), &图片按钮EX_挑转2,
-                                    QStringLiteral("图片按钮EX_挑转2"), QStringLiteral("我的赛事"),
-                                    {{&标签EX_个人_报名进行, "标签EX_个人_报名进行", "报名进行中"},
-                                     {&标签EX_个人_报名结束, "标签EX_个人_报名结束", "报名已结束"},
-                                     {&标签EX_个人_比赛进行, "标签EX_个人_比赛进行", "比赛进行中"}});
+    domesticCountPanel =
+        addCountPanel(QStringLiteral("图片框_国内统计"), QStringLiteral("国内赛事"), margin,
+                      &domesticJumpButton, QStringLiteral("图片按钮EX_挑转"), QStringLiteral("国内比赛"),
+                      {{&domesticRegistrationOpenLabel, "标签EX_国内_报名进行", "报名进行中"},
+                       {&domesticRegistrationClosedLabel, "标签EX_国内_报名结束", "报名已结束"},
+                       {&domesticRunningLabel, "标签EX_国内_比赛进行", "比赛进行中"}});
+    internationalCountPanel = addCountPanel(
+        QStringLiteral("图片框_国外统计"), QStringLiteral("国外赛事"), margin + panelWidth + panelGap,
+        &internationalJumpButton, QStringLiteral("图片按钮EX_挑转1"), QStringLiteral("国外比赛"),
+        {{&internationalOncomingLabel, "标签EX_国外_即将开始", "即将开始"},
+         {&internationalRunningLabel, "标签EX_国外_比赛进行", "比赛进行中"}});
+    personalCountPanel = addCountPanel(
+        QStringLiteral("图片框_个人统计"), QStringLiteral("我的赛事"), margin + 2 * (panelWidth + panelGap),
+        &personalJumpButton, QStringLiteral("图片按钮EX_挑转2"), QStringLiteral("我的赛事"),
+        {{&personalRegistrationOpenLabel, "标签EX_个人_报名进行", "报名进行中"},
+         {&personalRegistrationClosedLabel, "标签EX_个人_报名结束", "报名已结束"},
+         {&personalRunningLabel, "标签EX_个人_比赛进行", "比赛进行中"}});
 
     const int announcementTop = panelTop + panelHeight + margin;
-    图片框EX11 = UiStyle::createCard(QStringLiteral("图片框EX11"), this);
-    图片框EX11->setGeometry(margin, announcementTop, pageWidth - 2 * margin,
-                            pageHeight - announcementTop - margin);
-    标签EX8 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
-    标签EX8->setObjectName(QStringLiteral("标签EX8"));
-    标签EX8->setGeometry(20, 14, 300, 28);
-    标签EX8->setFont(UiStyle::pixelFont(15, true));
-    标签EX18 = new QLabel(QStringLiteral("软件公告"), 图片框EX11);
-    标签EX18->setObjectName(QStringLiteral("标签EX18"));
-    标签EX18->setGeometry(20, 50, 图片框EX11->width() - 40, 图片框EX11->height() - 64);
-    标签EX18->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    标签EX18->setWordWrap(true);
-    标签EX18->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    announcementPanel = UiStyle::createCard(QStringLiteral("图片框EX11"), this);
+    announcementPanel->setGeometry(margin, announcementTop, pageWidth - 2 * margin,
+                                   pageHeight - announcementTop - margin);
+    announcementHeading = new QLabel(QStringLiteral("软件公告"), announcementPanel);
+    announcementHeading->setObjectName(QStringLiteral("标签EX8"));
+    announcementHeading->setGeometry(20, 14, 300, 28);
+    announcementHeading->setFont(UiStyle::pixelFont(15, true));
+    announcementLabel = new QLabel(QStringLiteral("软件公告"), announcementPanel);
+    announcementLabel->setObjectName(QStringLiteral("标签EX18"));
+    announcementLabel->setGeometry(20, 50, announcementPanel->width() - 40, announcementPanel->height() - 64);
+    announcementLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    announcementLabel->setWordWrap(true);
+    announcementLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, int x, QToolButton** jump,
@@ -169,5 +155,5 @@ QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, 
 
 void HomePage::showGreeting()
 {
-    标签EX15->setText(greetingForHour(Clock::now().time().hour()));
+    greetingLabel->setText(greetingForHour(Clock::now().time().hour()));
 }

@@ -1,37 +1,35 @@
 #pragma once
 
 #include "FeedClient.h"
+#include "HomeSummary.h"
 
 #include <QMutex>
 #include <QPointer>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class HomePage;
 class QLabel;
 
-// The personal events counted on the home page, by the 比赛状态 of every section of grss.ini.
-struct PersonalCounts
-{
-    int registrationOpen = 0;   // "报名进行中"
-    int registrationClosed = 0; // "报名已结束"
-    int running = 0;            // "比赛进行中"
-
-    bool operator==(const PersonalCounts&) const = default;
-};
-PersonalCounts countPersonalStatuses();
-
-// The counts of the home page. Runs may come from a worker and from the user-interface thread at the
-// same time; one mutex serialises them, and the labels are always written on the user-interface thread
-// (a worker waits until they are written).
+// The counts of the home page. Runs may come from workers and from the user-interface thread at the
+// same time: one mutex serialises the counting (never held while waiting for another thread), and the
+// labels are written on the user-interface thread in the order the runs counted, an older run's counts
+// never over a newer one's.
 class HomeStatistics
 {
 public:
-    HomeStatistics(FeedClient& feeds, HomePage* page);
+    // How many personal events hold each 比赛状态 value (the events subsystem reads them); called on
+    // the thread of a run.
+    using PersonalStatusCounter = std::function<QHash<QString, int>()>;
+
+    HomeStatistics(FeedClient& feeds, HomePage* page, PersonalStatusCounter countPersonalEvents);
     HomeStatistics(const HomeStatistics&) = delete;
     HomeStatistics& operator=(const HomeStatistics&) = delete;
 
     // Writes the eight counts and sets statisticsDone; does nothing while either feed text is empty.
+    // Called off the user-interface thread, it counts there and hands the labels over without waiting
+    // for them; statisticsDone is set once they are written.
     void computeHomeStatistics();
 
     // For a start-up that stops waiting for a failed feed: writes every count that can be computed (a
@@ -52,11 +50,26 @@ public:
         m_launcher = std::move(launcher);
     }
 
-    // After a refresh that loaded `kind`: when that feed was missing at the run above, its counts are
-    // written now. Otherwise the counts are left as they are until the next start.
+    // User-interface thread. After a refresh that loaded `kind`: when that feed was missing at the run
+    // above, its counts are written now. Otherwise the counts are left as they are until the next start.
     void feedRefreshed(FeedKind kind);
 
-    std::atomic<bool> statisticsDone{false};
+private:
+    // What the label writes share with this object; it outlives both (a write may still be queued when
+    // this object goes).
+    struct Shared
+    {
+        std::atomic<bool> statisticsDone{false};
+        // User-interface thread only.
+        quint64 writtenRun = 0; // the newest run whose labels are written
+        bool domesticMissing = false;
+        bool globalMissing = false;
+    };
+    const std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+
+public:
+    // Set at the end of a run that wrote the labels; cleared by the caller before start-up runs.
+    std::atomic<bool>& statisticsDone = m_shared->statisticsDone;
 
 private:
     enum class Run
@@ -71,35 +84,16 @@ private:
         QLabel* HomePage::*label;
         int count;
     };
-    void writeLabels(const QList<LabelText>& texts);
+    static void writeLabels(HomePage& page, const QList<LabelText>& texts);
     static QList<LabelText> domesticTexts(const HomeCounts& counts);
     static QList<LabelText> globalTexts(const HomeCounts& counts);
     static QList<LabelText> personalTexts(const PersonalCounts& counts);
 
-    // Holds the run mutex for one run. On the user-interface thread it keeps serving queued calls while
-    // it waits, so a worker that holds the mutex and waits for its labels can finish; a run that would
-    // re-enter itself on that thread gets no lock (the caller skips the run).
-    class RunLock
-    {
-    public:
-        explicit RunLock(HomeStatistics& owner);
-        ~RunLock();
-        RunLock(const RunLock&) = delete;
-        RunLock& operator=(const RunLock&) = delete;
-        bool held() const { return m_held; }
-
-    private:
-        HomeStatistics& m_owner;
-        bool m_held = false;
-        bool m_onUiThread = false;
-    };
-
     FeedClient& m_feeds;
-    QPointer<HomePage> m_page;
+    const QPointer<HomePage> m_page;
+    const PersonalStatusCounter m_countPersonalEvents;
     std::atomic<bool> m_runInFlight{false};
     std::function<void(std::function<void()>)> m_launcher;
     QMutex m_runMutex;
-    bool m_uiRunActive = false;     // user-interface thread only
-    bool m_domesticMissing = false; // guarded by m_runMutex
-    bool m_globalMissing = false;   // guarded by m_runMutex
+    quint64 m_runsCounted = 0; // guarded by m_runMutex
 };

@@ -1,7 +1,7 @@
 #include "PushClient.h"
 
-#include "FeedDecoding.h"
 #include "HttpRequest.h"
+#include "ResponseText.h"
 
 #include <QByteArray>
 

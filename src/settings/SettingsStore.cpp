@@ -4,15 +4,15 @@
 #include "ProfileFile.h"
 
 namespace {
-const QString ConfFileName = QStringLiteral("conf.ini");
+const QString confFileName = QStringLiteral("conf.ini");
 
-const QString DefaultFeedBaseUrl =
+const QString defaultFeedBaseUrl =
     QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/");
-const QString DefaultUpdateUrl =
+const QString defaultUpdateUrl =
     QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/update.json");
-const QString DefaultProjectPageUrl = QStringLiteral("https://github.com/vantrel-ctf/vantrel");
-const QString DefaultVideoPageUrl = QStringLiteral("https://space.bilibili.com/");
-const QString DefaultMusicPageUrl = QStringLiteral("https://music.163.com/");
+const QString defaultProjectPageUrl = QStringLiteral("https://github.com/vantrel-ctf/vantrel");
+const QString defaultVideoPageUrl = QStringLiteral("https://space.bilibili.com/");
+const QString defaultMusicPageUrl = QStringLiteral("https://music.163.com/");
 
 // An address in 软件设置; a missing or blank entry falls back to the built-in one, since an empty
 // address can never be fetched or opened.
@@ -25,7 +25,7 @@ QString configuredUrl(const QString& key, const QString& builtIn)
 
 QString SettingsStore::confPath()
 {
-    return AppPaths::dataFile(ConfFileName);
+    return AppPaths::dataFile(confFileName);
 }
 
 QString SettingsStore::readText(const QString& section, const QString& key, const QString& defaultValue)
@@ -58,7 +58,7 @@ void SettingsStore::ensureDataDirectory()
 
 QString SettingsStore::feedBaseUrl()
 {
-    QString url = configuredUrl(Key::FeedBaseUrl, DefaultFeedBaseUrl);
+    QString url = configuredUrl(Key::FeedBaseUrl, defaultFeedBaseUrl);
     if (!url.endsWith(QLatin1Char('/')))
         url.append(QLatin1Char('/'));
     return url;
@@ -66,20 +66,20 @@ QString SettingsStore::feedBaseUrl()
 
 QString SettingsStore::updateUrl()
 {
-    return configuredUrl(Key::UpdateUrl, DefaultUpdateUrl);
+    return configuredUrl(Key::UpdateUrl, defaultUpdateUrl);
 }
 
 QString SettingsStore::projectPageUrl()
 {
-    return configuredUrl(Key::ProjectPageUrl, DefaultProjectPageUrl);
+    return configuredUrl(Key::ProjectPageUrl, defaultProjectPageUrl);
 }
 
 QString SettingsStore::videoPageUrl()
 {
-    return configuredUrl(Key::VideoPageUrl, DefaultVideoPageUrl);
+    return configuredUrl(Key::VideoPageUrl, defaultVideoPageUrl);
 }
 
 QString SettingsStore::musicPageUrl()
 {
-    return configuredUrl(Key::MusicPageUrl, DefaultMusicPageUrl);
+    return configuredUrl(Key::MusicPageUrl, defaultMusicPageUrl);
 }

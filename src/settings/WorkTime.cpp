@@ -5,9 +5,9 @@
 #include "TextExtract.h"
 
 namespace {
-const QString Hours = QStringLiteral("小时");
-const QString Minutes = QStringLiteral("分");
-const QString Seconds = QStringLiteral("秒");
+const QString hoursUnit = QStringLiteral("小时");
+const QString minutesUnit = QStringLiteral("分");
+const QString secondsUnit = QStringLiteral("秒");
 
 // A decimal number of ASCII digits, blanks around it allowed, else 0 (an empty part, a sign or
 // letters count as 0, and so does a number too large to count with).
@@ -33,21 +33,22 @@ QString WorkTime::dateKey(const QDate& day)
 
 QString WorkTime::labelText(qint64 hours, qint64 minutes, qint64 seconds)
 {
-    return LabelPrefix + QString::number(hours) + Hours + QString::number(minutes) + Minutes +
-           QString::number(seconds) + Seconds;
+    return labelPrefix + QString::number(hours) + hoursUnit + QString::number(minutes) + minutesUnit +
+           QString::number(seconds) + secondsUnit;
 }
 
 QString WorkTime::labelTextOfStored(const QString& stored)
 {
-    return labelText(numberOf(TextLeftOf(stored, Hours)), numberOf(TextBetween(stored, Hours, Minutes)),
-                     numberOf(TextBetween(stored, Minutes, Seconds)));
+    return labelText(numberOf(TextLeftOf(stored, hoursUnit)),
+                     numberOf(TextBetween(stored, hoursUnit, minutesUnit)),
+                     numberOf(TextBetween(stored, minutesUnit, secondsUnit)));
 }
 
 QString WorkTime::advancedLabelText(const QString& label)
 {
-    qint64 hours = numberOf(TextBetween(label, LabelPrefix, Hours));
-    qint64 minutes = numberOf(TextBetween(label, Hours, Minutes));
-    qint64 seconds = numberOf(TextBetween(label, Minutes, Seconds)) + 1;
+    qint64 hours = numberOf(TextBetween(label, labelPrefix, hoursUnit));
+    qint64 minutes = numberOf(TextBetween(label, hoursUnit, minutesUnit));
+    qint64 seconds = numberOf(TextBetween(label, minutesUnit, secondsUnit)) + 1;
     if (seconds == 60) {
         seconds = 0;
         ++minutes;
@@ -61,14 +62,15 @@ QString WorkTime::advancedLabelText(const QString& label)
 
 QString WorkTime::storedTextOfLabel(const QString& label)
 {
-    return TextBetween(label, LabelPrefix, Hours) + Hours + TextBetween(label, Hours, Minutes) + Minutes +
-           TextBetween(label, Minutes, Seconds) + Seconds;
+    return TextBetween(label, labelPrefix, hoursUnit) + hoursUnit +
+           TextBetween(label, hoursUnit, minutesUnit) + minutesUnit +
+           TextBetween(label, minutesUnit, secondsUnit) + secondsUnit;
 }
 
 QString WorkTime::loadToday()
 {
     const QString stored = SettingsStore::readText(SettingsStore::Section::时长记录,
-                                                   dateKey(Clock::now().date()), StoredDefault);
+                                                   dateKey(Clock::now().date()), storedDefault);
     return labelTextOfStored(stored);
 }
 

@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
     // Three ticks of patience for the missing calendar, then the counts that can be computed.
     EXPECT_LT(startupMs, 10000);
     // The domestic counts were computed; the international calendar is named in an error toast.
-    EXPECT_NE(window->homePage->标签EX_国内_报名进行->text(), QStringLiteral("0个"));
+    EXPECT_NE(window->homePage->domesticRegistrationOpenLabel->text(), QStringLiteral("0个"));
     ASSERT_TRUE(waitFor([] { return Toast::currentWindow() != nullptr; }, 3000));
     const auto* label = Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"));
     ASSERT_NE(label, nullptr);
@@ -87,13 +87,13 @@ TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
         EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{click.button});
     }
     // The home page's jump buttons mark the navigation button of their page.
-    QTest::mouseClick(window->homePage->图片按钮EX_挑转1, Qt::LeftButton);
+    QTest::mouseClick(window->homePage->internationalJumpButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 1);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->globalButton});
-    QTest::mouseClick(window->homePage->图片按钮EX_挑转2, Qt::LeftButton);
+    QTest::mouseClick(window->homePage->personalJumpButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 2);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->eventsButton});
-    QTest::mouseClick(window->homePage->图片按钮EX_挑转, Qt::LeftButton);
+    QTest::mouseClick(window->homePage->domesticJumpButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 0);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->domesticButton});
     // Without animation the page control keeps whatever left edge it had.

@@ -34,7 +34,7 @@ struct Result
     std::string output;
 };
 
-constexpr int UnavailableExitCode = 77;
+constexpr int unavailableExitCode = 77;
 
 // The child's end of the channel to the test (valid inside a body only).
 inline int& reportChannel()
@@ -48,7 +48,7 @@ inline int& reportChannel()
 {
     ssize_t ignored = ::write(reportChannel(), why.data(), why.size());
     (void)ignored;
-    ::_exit(UnavailableExitCode);
+    ::_exit(unavailableExitCode);
 }
 
 inline Result run(int extraNamespaces, const std::function<std::string()>& body)
@@ -70,10 +70,10 @@ inline Result run(int extraNamespaces, const std::function<std::string()>& body)
         };
         if (::unshare(CLONE_NEWNS | extraNamespaces) != 0)
             report(std::string("cannot create a private namespace: ") + std::strerror(errno),
-                   UnavailableExitCode);
+                   unavailableExitCode);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             report(std::string("cannot make the mounts private: ") + std::strerror(errno),
-                   UnavailableExitCode);
+                   unavailableExitCode);
         const std::string failures = body();
         report(failures, failures.empty() ? 0 : 1);
     }
@@ -94,7 +94,7 @@ inline Result run(int extraNamespaces, const std::function<std::string()>& body)
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return {Outcome::Passed, output};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == UnavailableExitCode)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == unavailableExitCode)
         return {Outcome::Unavailable, output};
     if (WIFSIGNALED(status))
         output += " (child ended by signal " + std::to_string(WTERMSIG(status)) + ")";

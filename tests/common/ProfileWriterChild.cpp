@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[3], "--killed-before-rename") != 0)
             return 2;
         setAtomicWriteHookForTesting([](const QString&) { std::raise(SIGKILL); });
-        file.writeValue(ProfileWriterState::Section, ProfileWriterState::key(0),
+        file.writeValue(ProfileWriterState::section, ProfileWriterState::key(0),
                         ProfileWriterState::valueFor(1));
         return 5; // not reached
     }
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const auto generationOfKey = [&file](int index) {
         return ProfileWriterState::generationOf(
-            file.readValue(ProfileWriterState::Section, ProfileWriterState::key(index)));
+            file.readValue(ProfileWriterState::section, ProfileWriterState::key(index)));
     };
     qint64 generation = generationOfKey(0);
     if (generation < 0)
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         ++next;
     for (;;) {
         for (; next < keys; ++next) {
-            if (!file.writeValue(ProfileWriterState::Section, ProfileWriterState::key(next),
+            if (!file.writeValue(ProfileWriterState::section, ProfileWriterState::key(next),
                                  ProfileWriterState::valueFor(generation)))
                 return 4;
         }

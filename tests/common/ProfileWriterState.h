@@ -6,7 +6,7 @@
 // body is a run of Chinese text whose length depends on the generation, so that a torn or mixed-up
 // value does not parse.
 namespace ProfileWriterState {
-inline const QString Section = QStringLiteral("状态");
+inline const QString section = QStringLiteral("状态");
 
 inline QString key(int index)
 {

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 // The header text the push channel sends: only its first line is a header.
-const QString kPushHeaderText = QStringLiteral(
+const QString pushHeaderText = QStringLiteral(
     "user-agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) \r\nAppleWebKit/537.36 (KHTML, like Gecko) "
     "\r\nChrome/127.0.0.0 Safari/537.36 Edg/127.0.0.0");
 
@@ -150,31 +150,31 @@ TEST_P(HeaderLinesTest, KeepsCapitalisesAndAppends)
     EXPECT_EQ(httpHeaderLines(GetParam().headerText, QStringLiteral("http://h/x")), GetParam().expected);
 }
 
-const QStringList kAllAppended = {QStringLiteral("Accept: */*"), QStringLiteral("Referer: http://h/x"),
-                                  QStringLiteral("Accept-Language: zh-cn"),
-                                  QStringLiteral("Cache-Control: no-cache"),
-                                  QStringLiteral("Pragma: no-cache")};
+const QStringList allAppended = {QStringLiteral("Accept: */*"), QStringLiteral("Referer: http://h/x"),
+                                 QStringLiteral("Accept-Language: zh-cn"),
+                                 QStringLiteral("Cache-Control: no-cache"),
+                                 QStringLiteral("Pragma: no-cache")};
 
 INSTANTIATE_TEST_SUITE_P(
     HeaderTexts, HeaderLinesTest,
     ::testing::Values(
-        HeaderCase{"Empty", {}, kAllAppended},
-        HeaderCase{"PushAgent", kPushHeaderText,
+        HeaderCase{"Empty", {}, allAppended},
+        HeaderCase{"PushAgent", pushHeaderText,
                    QStringList{QStringLiteral("User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) ")} +
-                       kAllAppended},
+                       allAppended},
         HeaderCase{"PresentNamesInAnyCaseAreNotAppended",
                    QStringLiteral("accept: text/html\r\nREFERER: r\r\naccept-LANGUAGE: en\r\npragma:x"),
                    {QStringLiteral("Accept: text/html"), QStringLiteral("REFERER: r"),
                     QStringLiteral("Accept-LANGUAGE: en"), QStringLiteral("Pragma:x"),
                     QStringLiteral("Cache-Control: no-cache")}},
         HeaderCase{"EveryHyphenatedWordCapitalised", QStringLiteral("x-my-own-header: 1"),
-                   QStringList{QStringLiteral("X-My-Own-Header: 1")} + kAllAppended},
+                   QStringList{QStringLiteral("X-My-Own-Header: 1")} + allAppended},
         HeaderCase{"LinesWithoutColonOrValidNameDropped",
                    QStringLiteral("no colon here\r\n: empty name\r\nbad name: x\r\n  x-a : v:w\r\n\r\n"),
-                   QStringList{QStringLiteral("X-A: v:w")} + kAllAppended},
+                   QStringList{QStringLiteral("X-A: v:w")} + allAppended},
         HeaderCase{"AnyLineBreakSplitsAndControlsAreRemoved", QStringLiteral("a: 1\nb: 2\rc: 3\x01\x7f"),
                    QStringList{QStringLiteral("A: 1"), QStringLiteral("B: 2"), QStringLiteral("C: 3")} +
-                       kAllAppended}),
+                       allAppended}),
     [](const ::testing::TestParamInfo<HeaderCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(HeaderLines, RefererCarriesTheUrlWithUnsafeBytesEncoded)
@@ -193,7 +193,7 @@ TEST(UserAgent, TrimmedValueOfTheFirstUserAgentLineElseTheDefault)
     } cases[] = {
         {{}, QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)")},
         {QStringLiteral("accept: x"), QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)")},
-        {kPushHeaderText, QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64)")},
+        {pushHeaderText, QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64)")},
         {QStringLiteral("USER-AGENT:   spaced agent  "), QStringLiteral("spaced agent")},
         {QStringLiteral("x: 1\r\nuser-agent: first\r\nUser-Agent: second"), QStringLiteral("first")},
     };
@@ -390,7 +390,7 @@ TEST_F(HttpRequestTest, ServerSeesTheHeaderLinesAndOneUserAgent)
         QString headerText;
         QString userAgent;
     } cases[] = {
-        {kPushHeaderText, QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64)")},
+        {pushHeaderText, QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64)")},
         {{}, QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)")},
     };
     for (const auto& c : cases) {

@@ -210,7 +210,7 @@ TEST_F(ProfileFileTest, ValuesAreCutAt10239BytesOnACharacterBoundary)
         QString expected;
     };
     const QString ascii(20000, QLatin1Char('x'));
-    const QString exact(ProfileFile::MaxValueBytes, QLatin1Char('y'));
+    const QString exact(ProfileFile::maxValueBytes, QLatin1Char('y'));
     const QString chinese = s("中").repeated(6000);       // 12000 bytes
     const QString emoji = s("a") + s("😀").repeated(3000); // 1 + 12000 bytes
     const QList<CutCase> cases = {
@@ -227,7 +227,7 @@ TEST_F(ProfileFileTest, ValuesAreCutAt10239BytesOnACharacterBoundary)
         ASSERT_TRUE(file.writeValue(s("A"), s("long"), c.value));
         const QString read = file.readValue(s("A"), s("long"));
         EXPECT_EQ(read, c.expected);
-        EXPECT_LE(CodePage::fromUnicode(read).size(), ProfileFile::MaxValueBytes);
+        EXPECT_LE(CodePage::fromUnicode(read).size(), ProfileFile::maxValueBytes);
     }
     // The whole value is stored; only reading is limited.
     EXPECT_GT(readAll(path).size(), 20000);
@@ -303,14 +303,14 @@ TEST_F(ProfileFileTest, HugeValueAndBinaryJunkStayWorkable)
 TEST_F(ProfileFileTest, ConcurrentWritersLoseNothing)
 {
     const QString path = pathOf(QStringLiteral("shared.ini"));
-    constexpr int Threads = 8;
-    constexpr int KeysPerThread = 40;
+    constexpr int threadCount = 8;
+    constexpr int keysPerThread = 40;
     std::vector<std::thread> writers;
     std::atomic<int> failures = 0;
-    for (int t = 0; t < Threads; ++t) {
+    for (int t = 0; t < threadCount; ++t) {
         writers.emplace_back([&, t] {
             ProfileFile file(path);
-            for (int k = 0; k < KeysPerThread; ++k) {
+            for (int k = 0; k < keysPerThread; ++k) {
                 // Half of the threads share a section, so appends to one section race too.
                 const QString section = t % 2 ? s("共享") : QStringLiteral("T%1").arg(t);
                 if (!file.writeValue(section, QStringLiteral("k%1_%2").arg(t).arg(k),
@@ -323,9 +323,9 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNothing)
         writer.join();
     EXPECT_EQ(failures, 0);
     const ProfileFile file(path);
-    for (int t = 0; t < Threads; ++t) {
+    for (int t = 0; t < threadCount; ++t) {
         const QString section = t % 2 ? s("共享") : QStringLiteral("T%1").arg(t);
-        for (int k = 0; k < KeysPerThread; ++k) {
+        for (int k = 0; k < keysPerThread; ++k) {
             EXPECT_EQ(file.readValue(section, QStringLiteral("k%1_%2").arg(t).arg(k), s("lost")),
                       QString::number(t * 1000 + k))
                 << "thread " << t << " key " << k;
@@ -410,7 +410,7 @@ TEST_F(ProfileFileTest, AllSectionsInOnePassMatchSingleReads)
     QByteArray bytes = cp("; head\r\nk=before any section\r\n[甲]\r\nA=1\r\na=dup\r\nB = \"quoted\" \r\n"
                           "junk line\r\n[乙\u3000]\r\n[甲]\r\nA=second copy\r\nC=3\r\n[Ünïcode]\r\n"
                           "键=值\r\n[]\r\nk=nameless\r\n[long]\r\nv=");
-    bytes += QByteArray(ProfileFile::MaxValueBytes + 50, 'x') + "\r\n[ünÏcode]\r\n键=later\r\n";
+    bytes += QByteArray(ProfileFile::maxValueBytes + 50, 'x') + "\r\n[ünÏcode]\r\n键=later\r\n";
     writeAll(path, bytes);
     ProfileFile file(path);
 
@@ -427,7 +427,7 @@ TEST_F(ProfileFileTest, AllSectionsInOnePassMatchSingleReads)
     EXPECT_EQ(all[0].keys, (QList<std::pair<QString, QString>>{{s("A"), s("1")}, {s("B"), s("quoted")}}));
     EXPECT_TRUE(all[1].keys.isEmpty());
     EXPECT_EQ(all[2].value(s("键")), s("值"));
-    EXPECT_EQ(all[3].value(s("V")).size(), ProfileFile::MaxValueBytes);
+    EXPECT_EQ(all[3].value(s("V")).size(), ProfileFile::maxValueBytes);
 
     // With one key asked for, only that key comes back.
     const QList<ProfileFile::Section> onlyA = file.sections(s("a"));

@@ -43,9 +43,9 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString HighHalf(QChar(0xD83D)); // first half of U+1F600
-const QString LowHalf(QChar(0xDE00));  // second half of U+1F600
-const QString Grin = s("😀");           // one character, two UTF-16 units
+const QString highHalf(QChar(0xD83D)); // first half of U+1F600
+const QString lowHalf(QChar(0xDE00));  // second half of U+1F600
+const QString grin = s("😀");           // one character, two UTF-16 units
 
 TEST(TextExtract, TableOfCases)
 {
@@ -110,64 +110,64 @@ TEST(TextExtract, TableOfCases)
         {"right of from 5 (-5)", Op::RightOf, s("a:b:c"), s(":"), {}, -5, false, {}},
         {"marker straddling the limit", Op::RightOf, s("ab::c"), s("::"), {}, 2, false, {}},
         // Positions count characters: a surrogate pair is one.
-        {"start counts a pair once", Op::Between, Grin + s("[a][b]"), s("["), s("]"), 3, false, s("b")},
-        {"start 2 after a pair", Op::Between, Grin + s("[a][b]"), s("["), s("]"), 2, false, s("a")},
+        {"start counts a pair once", Op::Between, grin + s("[a][b]"), s("["), s("]"), 3, false, s("b")},
+        {"start 2 after a pair", Op::Between, grin + s("[a][b]"), s("["), s("]"), 2, false, s("a")},
         {"negative limit counts pairs",
          Op::LeftOf,
-         Grin + s(":") + Grin + s(":") + Grin,
+         grin + s(":") + grin + s(":") + grin,
          s(":"),
          {},
          -2,
          false,
-         Grin},
+         grin},
         {"positive limit counts pairs",
          Op::RightOf,
-         Grin + s(":") + Grin + s(":") + Grin,
+         grin + s(":") + grin + s(":") + grin,
          s(":"),
          {},
          2,
          false,
-         Grin + s(":") + Grin},
+         grin + s(":") + grin},
         // Whole characters only.
-        {"pair as marker", Op::LeftOf, s("a") + Grin + s("b"), Grin, {}, 0, false, s("a")},
-        {"pair as marker, right", Op::RightOf, s("a") + Grin + s("b"), Grin, {}, 0, false, s("b")},
-        {"second half never starts a match", Op::RightOf, s("a") + Grin + s("b"), LowHalf, {}, 0, false, {}},
+        {"pair as marker", Op::LeftOf, s("a") + grin + s("b"), grin, {}, 0, false, s("a")},
+        {"pair as marker, right", Op::RightOf, s("a") + grin + s("b"), grin, {}, 0, false, s("b")},
+        {"second half never starts a match", Op::RightOf, s("a") + grin + s("b"), lowHalf, {}, 0, false, {}},
         {"second half never starts a match, forward",
          Op::LeftOf,
-         s("a") + Grin + s("b"),
-         LowHalf,
+         s("a") + grin + s("b"),
+         lowHalf,
          {},
          0,
          false,
          {}},
         {"first half never ends a match",
          Op::LeftOf,
-         s("a") + Grin + s("b"),
-         s("a") + HighHalf,
+         s("a") + grin + s("b"),
+         s("a") + highHalf,
          {},
          0,
          false,
          {}},
         {"lone second half is a character",
          Op::LeftOf,
-         s("a") + LowHalf + s("b"),
-         LowHalf,
+         s("a") + lowHalf + s("b"),
+         lowHalf,
          {},
          0,
          false,
          s("a")},
         {"lone first half is a character",
          Op::RightOf,
-         s("a") + HighHalf + s("b"),
-         HighHalf,
+         s("a") + highHalf + s("b"),
+         highHalf,
          {},
          0,
          false,
          s("b")},
         {"pair after a lone first half",
          Op::LeftOf,
-         HighHalf + Grin + s("x"),
-         LowHalf + s("x"),
+         highHalf + grin + s("x"),
+         lowHalf + s("x"),
          {},
          0,
          false,
@@ -187,7 +187,7 @@ TEST(TextExtract, TableOfCases)
         {"ignore case not on punctuation", Op::LeftOf, s("a[b"), s("{"), {}, 0, true, {}},
         {"ignore case with quote alias", Op::Between, s("K=\"v\""), s("k=#引号"), s("#引号"), 0, true,
          s("v")},
-        {"ignore case skips second half", Op::RightOf, s("a") + Grin + s("b"), LowHalf, {}, 0, true, {}},
+        {"ignore case skips second half", Op::RightOf, s("a") + grin + s("b"), lowHalf, {}, 0, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +320,7 @@ QString modelBetween(const QString& text, QString left, QString right, int start
 TEST(TextExtract, AgreesWithModelOnRandomTexts)
 {
     const QStringList alphabet = {s("a"), s("A"),   s(":"),  s("\""),   s("中"),
-                                  Grin,   HighHalf, LowHalf, s("#引号")};
+                                  grin,   highHalf, lowHalf, s("#引号")};
     QRandomGenerator random(20240805);
     const auto randomText = [&](int maxPieces) {
         QString text;

@@ -265,7 +265,7 @@ TEST_F(ProgramWindowTest, StartUpCompletesAtTheFirstPollOnceTheLoadersHaveReport
     EXPECT_GE(elapsed, 1000);
     EXPECT_LT(elapsed, 1700);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(window->homePage->标签EX_国内_报名进行->text(), QStringLiteral("0个"));
+    EXPECT_NE(window->homePage->domesticRegistrationOpenLabel->text(), QStringLiteral("0个"));
     window->exitProgram();
     QTest::qWait(50);
 }

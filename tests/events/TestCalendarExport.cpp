@@ -14,7 +14,7 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QDateTime Stamp(QDate(2024, 8, 1), QTime(12, 0, 0), Qt::UTC);
+const QDateTime stamp(QDate(2024, 8, 1), QTime(12, 0, 0), Qt::UTC);
 
 CalendarExport::Event event(const char* name, const char* regStart, const char* regEnd, const char* start,
                             const char* end)
@@ -77,7 +77,7 @@ TEST(CalendarExport, AnotherParserReadsEveryWindowBack)
         event("结束早于开始", "2024-10-02 10:00", "2024-10-01 10:00", "unreadable", "2024-10-05"),
     };
     ASSERT_EQ(CalendarExport::windowCount(events), 4);
-    const QJsonArray parsed = parsedByIcalendar(CalendarExport::calendarText(events, Stamp));
+    const QJsonArray parsed = parsedByIcalendar(CalendarExport::calendarText(events, stamp));
     ASSERT_EQ(parsed.size(), 4);
 
     const QJsonObject first = parsed.at(0).toObject();
@@ -111,9 +111,9 @@ TEST(CalendarExport, AnotherParserReadsEveryWindowBack)
 TEST(CalendarExport, UidsAreStableAcrossExportsAndLetterCase)
 {
     const QByteArray once =
-        CalendarExport::calendarText({event("HackTheBox", "2024-08-01 10:00", "", "", "")}, Stamp);
+        CalendarExport::calendarText({event("HackTheBox", "2024-08-01 10:00", "", "", "")}, stamp);
     const QByteArray again =
-        CalendarExport::calendarText({event("hackthebox", "2024-08-01 10:00", "", "", "")}, Stamp.addDays(3));
+        CalendarExport::calendarText({event("hackthebox", "2024-08-01 10:00", "", "", "")}, stamp.addDays(3));
     const auto uidLine = [](const QByteArray& ics) {
         for (const QByteArray& line : ics.split('\n')) {
             if (line.startsWith("UID:"))
@@ -130,7 +130,7 @@ TEST(CalendarExport, LinesEndInCrLfAndFoldAt75OctetsWithoutSplittingCharacters)
     CalendarExport::Event long_ = event("", "2024-08-01 10:00", "", "", "");
     long_.name = QString(60, QChar(u'赛')) + QStringLiteral("🚩") + QString(50, QLatin1Char('x'));
     long_.notes = QString(200, QChar(u'长'));
-    const QByteArray ics = CalendarExport::calendarText({long_}, Stamp);
+    const QByteArray ics = CalendarExport::calendarText({long_}, stamp);
     ASSERT_TRUE(ics.endsWith("\r\n"));
     EXPECT_FALSE(ics.contains("\n\n"));
     const QList<QByteArray> lines = ics.chopped(1).split('\n');

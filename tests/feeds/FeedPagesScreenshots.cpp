@@ -8,11 +8,10 @@
 #include "DomesticListPage.h"
 #include "EventStore.h"
 #include "FeedClient.h"
-#include "ForeignDetailWindow.h"
-#include "GlobalListPage.h"
 #include "HomePage.h"
 #include "HomeStatistics.h"
-#include "SettingsStore.h"
+#include "InternationalDetailWindow.h"
+#include "InternationalListPage.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UiStyle.h"
@@ -48,9 +47,6 @@ int main(int argc, char** argv)
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    SettingsStore::ensureDataDirectory();
-    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
-                             server.serveSampleCalendars());
     const std::pair<const char*, const char*> events[] = {{"星河杯", "报名进行中"},
                                                           {"青岚CTF", "报名已结束"},
                                                           {"磐石杯", "比赛进行中"},
@@ -62,10 +58,11 @@ int main(int argc, char** argv)
     FramelessWindow mainWindow;
     mainWindow.setGeometry(100, 60, 1163, 692);
     FeedClient feeds;
+    feeds.setBaseUrl(server.serveSampleCalendars());
     DomesticListPage domestic(feeds, &mainWindow);
-    GlobalListPage global(feeds, &mainWindow);
+    InternationalListPage global(feeds, &mainWindow);
     HomePage home;
-    setUpCompetitionColumns(domestic.超级列表框EX1, global.超级列表框EX2, nullptr);
+    setUpCompetitionColumns(domestic.list(), global.list(), nullptr);
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
 
@@ -75,25 +72,25 @@ int main(int argc, char** argv)
         page->resize(1000, 640);
         page->show();
     }
-    domestic.超级列表框EX1->setCurrentItem(domestic.超级列表框EX1->topLevelItem(3));
-    global.超级列表框EX2->setCurrentItem(global.超级列表框EX2->topLevelItem(1));
+    domestic.list()->setCurrentItem(domestic.list()->topLevelItem(3));
+    global.list()->setCurrentItem(global.list()->topLevelItem(1));
     ok &= save(&domestic, folder, QStringLiteral("domestic-list.png"));
     ok &= save(&global, folder, QStringLiteral("global-list.png"));
 
-    domestic.按钮EX2->click();
-    global.按钮EX4->click();
+    domestic.detailsButton()->click();
+    global.detailsButton()->click();
     if (DomesticDetailWindow* window = DomesticDetailWindow::findOpen())
         ok &= save(window, folder, QStringLiteral("domestic-detail.png"));
     else
         ok = false;
-    if (ForeignDetailWindow* window = ForeignDetailWindow::findOpen())
+    if (InternationalDetailWindow* window = InternationalDetailWindow::findOpen())
         ok &= save(window, folder, QStringLiteral("foreign-detail.png"));
     else
         ok = false;
 
     Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     home.showGreeting();
-    HomeStatistics statistics(feeds, &home);
+    HomeStatistics statistics(feeds, &home, &EventStore::countEventStatuses);
     statistics.computeHomeStatistics();
     ok &= statistics.statisticsDone.load();
     ok &= save(&home, folder, QStringLiteral("home.png"));

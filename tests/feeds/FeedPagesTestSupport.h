@@ -3,7 +3,6 @@
 // Helpers shared by the GUI tests of the competition pages and the home page.
 
 #include "FeedClient.h"
-#include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "Toast.h"
@@ -58,13 +57,6 @@ inline QString globalJsonWithStatuses(const QStringList& statuses)
                        .arg(i)
                        .arg(jsonString(statuses[i]));
     return u'[' + entries.join(u',') + u']';
-}
-
-inline void useFeedBaseUrl(const QString& url)
-{
-    SettingsStore::ensureDataDirectory();
-    ASSERT_TRUE(
-        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl, url));
 }
 
 // Runs `job` on a thread of its own, as the start-up workers do, while this thread keeps handling

@@ -4,8 +4,8 @@
 #include "DomesticDetailWindow.h"
 #include "DomesticListPage.h"
 #include "FeedPagesTestSupport.h"
-#include "ForeignDetailWindow.h"
-#include "GlobalListPage.h"
+#include "InternationalDetailWindow.h"
+#include "InternationalListPage.h"
 #include "NoticeWindow.h"
 #include "ValueLabel.h"
 
@@ -58,13 +58,13 @@ class CompetitionPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         mainWindow.setObjectName(u"MainWindow"_s);
         mainWindow.setGeometry(100, 80, 1163, 692);
         mainWindow.show();
         domesticPage = std::make_unique<DomesticListPage>(feeds, &mainWindow);
-        globalPage = std::make_unique<GlobalListPage>(feeds, &mainWindow);
-        setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, nullptr);
+        globalPage = std::make_unique<InternationalListPage>(feeds, &mainWindow);
+        setUpCompetitionColumns(domesticPage->list(), globalPage->list(), nullptr);
     }
     void TearDown() override
     {
@@ -90,14 +90,14 @@ protected:
     FeedClient feeds;
     FramelessWindow mainWindow;
     std::unique_ptr<DomesticListPage> domesticPage;
-    std::unique_ptr<GlobalListPage> globalPage;
+    std::unique_ptr<InternationalListPage> globalPage;
 };
 
 TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
 {
     auto personal =
         std::unique_ptr<QTreeWidget>(createCompetitionList(u"超级列表框EX3"_s, u"我的赛事"_s, nullptr));
-    setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, personal.get());
+    setUpCompetitionColumns(domesticPage->list(), globalPage->list(), personal.get());
 
     struct Expected
     {
@@ -108,8 +108,8 @@ TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
     const QStringList eventTitles = {u"比赛名称"_s, u"报名开始"_s, u"报名截止"_s,
                                      u"比赛开始"_s, u"比赛结束"_s, u"比赛状态"_s};
     const Expected table[] = {
-        {domesticPage->超级列表框EX1, eventTitles, {240, 150, 150, 150, 150, 90}},
-        {globalPage->超级列表框EX2,
+        {domesticPage->list(), eventTitles, {240, 150, 150, 150, 150, 90}},
+        {globalPage->list(),
          {u"比赛名称"_s, u"比赛时间"_s, u"比赛形式"_s, u"比赛状态"_s},
          {340, 350, 150, 90}},
         {personal.get(), eventTitles, {240, 150, 150, 150, 150, 90}},
@@ -122,10 +122,10 @@ TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
             EXPECT_EQ(expected.list->columnWidth(column), expected.widths[column]);
         }
     }
-    EXPECT_EQ(domesticPage->按钮EX1->text(), u"刷新"_s);
-    EXPECT_EQ(domesticPage->按钮EX2->text(), u"查看详情"_s);
-    EXPECT_EQ(globalPage->按钮EX3->text(), u"刷新"_s);
-    EXPECT_EQ(globalPage->按钮EX4->text(), u"查看详情"_s);
+    EXPECT_EQ(domesticPage->refreshButton()->text(), u"刷新"_s);
+    EXPECT_EQ(domesticPage->detailsButton()->text(), u"查看详情"_s);
+    EXPECT_EQ(globalPage->refreshButton()->text(), u"刷新"_s);
+    EXPECT_EQ(globalPage->detailsButton()->text(), u"查看详情"_s);
 }
 
 TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
@@ -135,7 +135,7 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
     runOnWorker([this] { feeds.loadDomesticFeed(); });
     feeds.loadGlobalFeed();
 
-    const QTreeWidget* domestic = domesticPage->超级列表框EX1;
+    const QTreeWidget* domestic = domesticPage->list();
     ASSERT_EQ(domestic->topLevelItemCount(), 23);
     EXPECT_EQ(rowTexts(domestic, 0), (QStringList{u"第三届星河杯网络安全挑战赛"_s, u"2026年12月01日 09:00"_s,
                                                   u"2026年12月25日 18:00"_s, u"2026年12月27日 09:00"_s,
@@ -152,7 +152,7 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
         EXPECT_EQ(rowTexts(domestic, cell.row).value(5), cell.status) << "row " << cell.row;
     EXPECT_EQ(rowTexts(domestic, 10).value(0), u"晨曦杯区块链安全挑战赛"_s);
 
-    const QTreeWidget* global = globalPage->超级列表框EX2;
+    const QTreeWidget* global = globalPage->list();
     ASSERT_EQ(global->topLevelItemCount(), 100);
     EXPECT_EQ(rowTexts(global, 0),
               (QStringList{u"Aurora Borealis CTF 2026"_s, u"2026年12月14日 02:00 - 2026年12月16日 02:00"_s,
@@ -170,7 +170,8 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
 TEST_F(CompetitionPagesTest, OverlappingLoadsKeepTheRowsOfTheLastOneOnly)
 {
     // Two loaders on two threads take turns: A clears, B clears, A delivers, B delivers.
-    CompetitionRowSink& sink = domesticPage->rowSink();
+    const std::shared_ptr<CompetitionRowSink> sinkOwner = domesticPage->rowSink();
+    CompetitionRowSink& sink = *sinkOwner;
     std::mutex mutex;
     std::condition_variable turnChanged;
     int turn = 0;
@@ -191,10 +192,28 @@ TEST_F(CompetitionPagesTest, OverlappingLoadsKeepTheRowsOfTheLastOneOnly)
     b.join();
     QCoreApplication::processEvents();
 
-    const QTreeWidget* list = domesticPage->超级列表框EX1;
+    const QTreeWidget* list = domesticPage->list();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), u"B1"_s);
     EXPECT_EQ(list->topLevelItem(1)->text(0), u"B2"_s);
+}
+
+TEST_F(CompetitionPagesTest, RowsOfALoadThatOutlivesItsPageGoNowhere)
+{
+    // A loader keeps its sink; the page, and with it the list, goes while rows are still queued.
+    const std::shared_ptr<CompetitionRowSink> sink = domesticPage->rowSink();
+    std::thread([&] {
+        sink->clearRows();
+        sink->appendRows({{u"A1"_s}});
+    }).join();
+    domesticPage.reset();
+    std::thread([&] {
+        sink->clearRows();
+        sink->appendRows({{u"B1"_s}});
+    }).join();
+    QCoreApplication::processEvents();
+    // Neither the page nor the feed client holds the sink any more: it goes with the last loader.
+    EXPECT_EQ(sink.use_count(), 1);
 }
 
 struct InvalidSelectionCase
@@ -230,15 +249,15 @@ TEST_P(InvalidSelection, ReportsOnTheMainWindowAndOpensNothing)
     EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     EXPECT_EQ(openWindowsNamed(u"DomesticDetailWindow"_s), 0);
-    EXPECT_EQ(openWindowsNamed(u"ForeignDetailWindow"_s), 0);
+    EXPECT_EQ(openWindowsNamed(u"InternationalDetailWindow"_s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Details, InvalidSelection,
     ::testing::Values(InvalidSelectionCase{"domestic, nothing selected", FeedKind::Domestic, -1},
-                      InvalidSelectionCase{"international, nothing selected", FeedKind::Global, -1},
-                      InvalidSelectionCase{"international, empty row past the feed's end", FeedKind::Global,
-                                           50}));
+                      InvalidSelectionCase{"international, nothing selected", FeedKind::International, -1},
+                      InvalidSelectionCase{"international, empty row past the feed's end",
+                                           FeedKind::International, 50}));
 
 TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
 {
@@ -262,14 +281,14 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
                                u"比赛ID：2864\r\n"
                                u"比赛状态：nowrunning"_s;
 
-    selectRow(domesticPage->超级列表框EX1, 3);
-    domesticPage->按钮EX2->click();
+    selectRow(domesticPage->list(), 3);
+    domesticPage->detailsButton()->click();
     DomesticDetailWindow* domestic = DomesticDetailWindow::findOpen();
     ASSERT_NE(domestic, nullptr);
     EXPECT_TRUE(domestic->isVisible());
     EXPECT_EQ(domestic->windowTitle(), u"Vantrel_比赛信息"_s);
-    EXPECT_EQ(domestic->标题->text(), u"比赛信息"_s);
-    EXPECT_EQ(domestic->按钮EX1->text(), u"复制比赛信息"_s);
+    EXPECT_EQ(domestic->titleLabel->text(), u"比赛信息"_s);
+    EXPECT_EQ(domestic->copyButton->text(), u"复制比赛信息"_s);
     const std::pair<const char*, QString> domesticLabels[] = {
         {"标签EX_比赛名称", u"磐石杯工业互联网安全大赛（初赛）"_s},
         {"标签EX_比赛链接", u"https://panshi-cup.example.com/qualifier?year=2026&stage=1"_s},
@@ -286,23 +305,23 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->text(), text) << name;
     }
-    EXPECT_EQ(domestic->赛事时间->title(), u"赛事时间"_s);
-    EXPECT_EQ(domestic->标签EX_报名开始->parentWidget(), static_cast<QWidget*>(domestic->赛事时间));
+    EXPECT_EQ(domestic->timesGroup->title(), u"赛事时间"_s);
+    EXPECT_EQ(domestic->registrationStartLabel->parentWidget(), static_cast<QWidget*>(domestic->timesGroup));
     EXPECT_EQ(detailCopyText(), domesticText);
 
     // The copy button puts the text on the clipboard: CR LF between lines, no break at the end.
-    domestic->按钮EX1->click();
+    domestic->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text(), domesticText);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    selectRow(globalPage->超级列表框EX2, 1);
-    globalPage->按钮EX4->click();
-    ForeignDetailWindow* foreign = ForeignDetailWindow::findOpen();
-    ASSERT_NE(foreign, nullptr);
-    EXPECT_TRUE(foreign->isVisible());
-    EXPECT_EQ(foreign->windowTitle(), u"Vantrel_比赛信息"_s);
-    const std::pair<const char*, QString> foreignLabels[] = {
+    selectRow(globalPage->list(), 1);
+    globalPage->detailsButton()->click();
+    InternationalDetailWindow* international = InternationalDetailWindow::findOpen();
+    ASSERT_NE(international, nullptr);
+    EXPECT_TRUE(international->isVisible());
+    EXPECT_EQ(international->windowTitle(), u"Vantrel_比赛信息"_s);
+    const std::pair<const char*, QString> internationalLabels[] = {
         {"标签EX_比赛名称", u"Kestrel Finals 2026"_s},
         {"标签EX_比赛时间", u"2026年12月12日 16:00 - 2026年12月14日 16:00"_s},
         {"标签EX_比赛形式", u"Attack-Defense"_s},
@@ -313,39 +332,39 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
         {"标签EX_比赛ID", u"2864"_s},
         {"标签EX_比赛状态", u"nowrunning"_s},
     };
-    ASSERT_EQ(foreign->valueLabels().size(), 9);
-    for (const auto& [name, text] : foreignLabels) {
-        const auto* label = foreign->findChild<ValueLabel*>(QString::fromUtf8(name));
+    ASSERT_EQ(international->valueLabels().size(), 9);
+    for (const auto& [name, text] : internationalLabels) {
+        const auto* label = international->findChild<ValueLabel*>(QString::fromUtf8(name));
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->text(), text) << name;
     }
 
     // The copy text is shared: the domestic window now copies the international competition.
-    domestic->按钮EX1->click();
+    domestic->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text(), globalText);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    foreign->按钮EX1->click();
+    international->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text(), globalText);
     EXPECT_EQ(currentToastText(), u"复制成功！"_s);
-    EXPECT_TRUE(toastIsOn(foreign));
+    EXPECT_TRUE(toastIsOn(international));
 
     // Another competition reuses the open window.
-    selectRow(domesticPage->超级列表框EX1, 0);
-    domesticPage->按钮EX2->click();
+    selectRow(domesticPage->list(), 0);
+    domesticPage->detailsButton()->click();
     EXPECT_EQ(DomesticDetailWindow::findOpen(), domestic);
     EXPECT_EQ(openWindowsNamed(u"DomesticDetailWindow"_s), 1);
-    EXPECT_EQ(domestic->标签EX_比赛名称->text(), u"第三届星河杯网络安全挑战赛"_s);
+    EXPECT_EQ(domestic->nameLabel->text(), u"第三届星河杯网络安全挑战赛"_s);
 
     // A closed window is not found again; the next details open a fresh one.
     domestic->close();
     EXPECT_EQ(DomesticDetailWindow::findOpen(), nullptr);
-    domesticPage->按钮EX2->click();
+    domesticPage->detailsButton()->click();
     DomesticDetailWindow* reopened = DomesticDetailWindow::findOpen();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->isVisible());
-    EXPECT_EQ(reopened->标签EX_比赛名称->text(), u"第三届星河杯网络安全挑战赛"_s);
+    EXPECT_EQ(reopened->nameLabel->text(), u"第三届星河杯网络安全挑战赛"_s);
 }
 
 TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInTemplateOrder)
@@ -358,8 +377,8 @@ TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInT
     server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
     loadBoth();
 
-    selectRow(domesticPage->超级列表框EX1, 0);
-    domesticPage->按钮EX2->click();
+    selectRow(domesticPage->list(), 0);
+    domesticPage->detailsButton()->click();
     DomesticDetailWindow* domestic = DomesticDetailWindow::findOpen();
     ASSERT_NE(domestic, nullptr);
     // A name holding a later placeholder gets it filled; a note holding an earlier one keeps it.
@@ -369,67 +388,22 @@ TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInT
     EXPECT_EQ(lines[1], u"比赛链接："_s + longLink);
     EXPECT_EQ(lines[7], u"其他说明：见[比赛名称]"_s);
 
-    ValueLabel* link = domestic->标签EX_比赛链接;
+    ValueLabel* link = domestic->linkLabel;
     EXPECT_TRUE(link->isElided());
-    EXPECT_FALSE(domestic->标签EX_比赛类型->isElided());
+    EXPECT_FALSE(domestic->typeLabel->isElided());
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), longLink);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    selectRow(globalPage->超级列表框EX2, 0);
-    globalPage->按钮EX4->click();
-    ForeignDetailWindow* foreign = ForeignDetailWindow::findOpen();
-    ASSERT_NE(foreign, nullptr);
-    QTest::mouseClick(foreign->标签EX_比赛权重, Qt::LeftButton);
+    selectRow(globalPage->list(), 0);
+    globalPage->detailsButton()->click();
+    InternationalDetailWindow* international = InternationalDetailWindow::findOpen();
+    ASSERT_NE(international, nullptr);
+    QTest::mouseClick(international->weightLabel, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), u"24.75"_s);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
-    EXPECT_TRUE(toastIsOn(foreign));
-}
-
-TEST(CopyTemplates, FillEachPlaceholderInTemplateOrder)
-{
-    struct Case
-    {
-        const char* label;
-        QString text;
-        int line;
-        QString expected;
-    };
-    DomesticCompetition laterPlaceholder;
-    laterPlaceholder.name = u"A[比赛链接]B[比赛状态]"_s;
-    laterPlaceholder.link = u"L"_s;
-    DomesticCompetition ownPlaceholder;
-    ownPlaceholder.name = u"[比赛名称]"_s;
-    DomesticCompetition noteFirst;
-    noteFirst.name = u"[其他说明]"_s;
-    noteFirst.readmore = u"R"_s;
-    DomesticCompetition earlierPlaceholder;
-    earlierPlaceholder.readmore = u"[比赛类型]"_s;
-    earlierPlaceholder.type = u"T"_s;
-    GlobalCompetition global;
-    global.比赛名称 = u"x[比赛状态]"_s;
-    global.比赛状态 = u"oncoming"_s;
-
-    const Case cases[] = {
-        {"later placeholder in a name", domesticCopyText(laterPlaceholder), 0, u"比赛名称：ALB[比赛状态]"_s},
-        {"a name that is its own placeholder", domesticCopyText(ownPlaceholder), 0,
-         u"比赛名称：[比赛名称]"_s},
-        {"the last placeholder in a name", domesticCopyText(noteFirst), 0, u"比赛名称：R"_s},
-        {"an earlier placeholder in the notes", domesticCopyText(earlierPlaceholder), 7,
-         u"其他说明：[比赛类型]"_s},
-        {"international later placeholder", globalCopyText(global), 0, u"比赛名称：xoncoming"_s},
-        {"international empty field", globalCopyText(global), 7, u"比赛ID："_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_FALSE(c.text.endsWith(u'\n'));
-        EXPECT_EQ(c.text.count(u'\n'), c.text.count(u"\r\n"_s));
-        EXPECT_EQ(c.text.split(u"\r\n"_s).value(c.line), c.expected);
-    }
-    EXPECT_EQ(domesticCopyText({}), u"比赛名称：\r\n比赛链接：\r\n比赛类型：\r\n报名开始：\r\n报名截止：\r\n"
-                                    u"比赛开始：\r\n比赛结束：\r\n其他说明："_s);
-    EXPECT_EQ(globalCopyText({}).split(u"\r\n"_s).size(), 9);
+    EXPECT_TRUE(toastIsOn(international));
 }
 
 struct RefreshCase
@@ -465,7 +439,7 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
             TestHttpServer gone;
             deadUrl = gone.baseUrl();
         }
-        useFeedBaseUrl(deadUrl + u"/feeds/"_s);
+        feeds.setBaseUrl(deadUrl + u"/feeds/"_s);
     }
     CompetitionListPage* page = c.kind == FeedKind::Domestic
                                     ? static_cast<CompetitionListPage*>(domesticPage.get())
@@ -504,8 +478,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefreshCase{"domestic", FeedKind::Domestic, true, u"刷新成功！"_s, 2},
                       RefreshCase{"domestic, server down", FeedKind::Domestic, false,
                                   u"国内赛事数据加载失败！"_s, 0},
-                      RefreshCase{"international", FeedKind::Global, true, u"刷新成功！"_s, 100},
-                      RefreshCase{"international, server down", FeedKind::Global, false,
+                      RefreshCase{"international", FeedKind::International, true, u"刷新成功！"_s, 100},
+                      RefreshCase{"international, server down", FeedKind::International, false,
                                   u"国外赛事数据加载失败！"_s, 100}));
 
 // Loads a feed on a worker while this thread runs its event loop with a 10 ms timer; returns the
@@ -544,7 +518,7 @@ TEST_F(CompetitionPagesTest, TenThousandRowsFillWithoutFreezingTheWindow)
     for (int i = 0; i < FeedClient::maxDomesticRows; ++i)
         statuses << i % 5;
     server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses(statuses)));
-    QTreeWidget* list = domesticPage->超级列表框EX1;
+    QTreeWidget* list = domesticPage->list();
     domesticPage->resize(1000, 640);
     domesticPage->show();
 
@@ -591,7 +565,7 @@ TEST_P(RowActivationTest, OpensTheRowsDetailsAboveTheMainWindowAndEscClosesThem)
     serveFixtures();
     loadBoth();
     domesticPage->show();
-    QTreeWidget* list = domesticPage->超级列表框EX1;
+    QTreeWidget* list = domesticPage->list();
     ASSERT_GT(list->topLevelItemCount(), 3);
     ASSERT_EQ(DomesticDetailWindow::findOpen(), nullptr);
 
@@ -600,7 +574,7 @@ TEST_P(RowActivationTest, OpensTheRowsDetailsAboveTheMainWindowAndEscClosesThem)
     DomesticDetailWindow* detail = DomesticDetailWindow::findOpen();
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isVisible());
-    EXPECT_EQ(detail->标签EX_比赛名称->text(), item->text(0));
+    EXPECT_EQ(detail->nameLabel->text(), item->text(0));
     // A dialog of the main window: the window manager keeps it above its owner.
     EXPECT_EQ(detail->windowType(), Qt::Dialog);
     EXPECT_EQ(detail->parentWidget(), static_cast<QWidget*>(&mainWindow));
@@ -633,8 +607,8 @@ TEST_F(CompetitionPagesTest, DetailWindowsAreReadAsWindowsAndTheirValueLabelsAsT
 {
     serveFixtures();
     loadBoth();
-    selectRow(domesticPage->超级列表框EX1, 3);
-    domesticPage->按钮EX2->click();
+    selectRow(domesticPage->list(), 3);
+    domesticPage->detailsButton()->click();
     DomesticDetailWindow* detail = DomesticDetailWindow::findOpen();
     ASSERT_NE(detail, nullptr);
 
@@ -650,5 +624,5 @@ TEST_F(CompetitionPagesTest, DetailWindowsAreReadAsWindowsAndTheirValueLabelsAsT
         EXPECT_EQ(value->text(QAccessible::Name), label->text()) << caption.toStdString();
         EXPECT_EQ(value->text(QAccessible::Description), caption);
     }
-    EXPECT_FALSE(detail->标签EX_比赛名称->text().isEmpty());
+    EXPECT_FALSE(detail->nameLabel->text().isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "FeedClient.h"
+#include "HomeSummary.h"
 #include "HttpRequest.h"
 #include "JsonDocument.h"
-#include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -78,15 +79,9 @@ class FeedClientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SettingsStore::ensureDataDirectory();
-        useBaseUrl(server.baseUrl() + u"/feeds/"_s);
-        client.setDomesticSink(&domesticSink);
-        client.setGlobalSink(&globalSink);
-    }
-    static void useBaseUrl(const QString& url)
-    {
-        ASSERT_TRUE(
-            SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl, url));
+        client.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        client.setDomesticSink(domesticSinkOwner);
+        client.setGlobalSink(globalSinkOwner);
     }
     void serveFixtures()
     {
@@ -97,8 +92,10 @@ protected:
     TempProgramDirectory programDirectory;
     TestHttpServer server;
     FeedClient client;
-    RecordingSink domesticSink;
-    RecordingSink globalSink;
+    std::shared_ptr<RecordingSink> domesticSinkOwner = std::make_shared<RecordingSink>();
+    std::shared_ptr<RecordingSink> globalSinkOwner = std::make_shared<RecordingSink>();
+    RecordingSink& domesticSink = *domesticSinkOwner;
+    RecordingSink& globalSink = *globalSinkOwner;
 };
 
 TEST_F(FeedClientTest, LoadsTheSampleDomesticFeed)
@@ -163,13 +160,13 @@ TEST_F(FeedClientTest, LoadsTheSampleInternationalFeedAsAHundredRows)
     for (int i = 32; i < 100; ++i)
         EXPECT_EQ(globalSink.rows[i], QStringList(4, QString())) << "row " << i;
 
-    const GlobalCompetition first = client.globalCompetitionAt(0);
+    const InternationalCompetition first = client.globalCompetitionAt(0);
     EXPECT_EQ(first.比赛权重, u"24.75"_s);
     EXPECT_EQ(first.比赛ID, u"2871"_s);
     EXPECT_EQ(first.比赛标志, u"https://logos.example.net/ctf/2871.png"_s);
     EXPECT_EQ(client.globalCompetitionAt(2).比赛权重, u"25"_s);
-    EXPECT_EQ(client.globalCompetitionAt(-1), GlobalCompetition());
-    EXPECT_EQ(client.globalCompetitionAt(32), GlobalCompetition());
+    EXPECT_EQ(client.globalCompetitionAt(-1), InternationalCompetition());
+    EXPECT_EQ(client.globalCompetitionAt(32), InternationalCompetition());
 }
 
 struct RowCountCase
@@ -301,7 +298,7 @@ TEST_F(FeedClientTest, ServerDownSetsFlagsAndReportsFailure)
 {
     const int port = closedLocalPort();
     ASSERT_GT(port, 0);
-    useBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(port));
+    client.setBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(port));
     EXPECT_FALSE(client.loadDomesticFeed());
     EXPECT_FALSE(client.loadGlobalFeed());
     EXPECT_TRUE(client.domesticFeedLoaded);

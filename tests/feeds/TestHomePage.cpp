@@ -20,10 +20,14 @@ namespace {
 // 比赛进行; personal 报名进行, 报名结束, 比赛进行.
 QStringList countTexts(const HomePage& page)
 {
-    return {page.标签EX_国内_报名进行->text(), page.标签EX_国内_报名结束->text(),
-            page.标签EX_国内_比赛进行->text(), page.标签EX_国外_即将开始->text(),
-            page.标签EX_国外_比赛进行->text(), page.标签EX_个人_报名进行->text(),
-            page.标签EX_个人_报名结束->text(), page.标签EX_个人_比赛进行->text()};
+    return {page.domesticRegistrationOpenLabel->text(),
+            page.domesticRegistrationClosedLabel->text(),
+            page.domesticRunningLabel->text(),
+            page.internationalOncomingLabel->text(),
+            page.internationalRunningLabel->text(),
+            page.personalRegistrationOpenLabel->text(),
+            page.personalRegistrationClosedLabel->text(),
+            page.personalRunningLabel->text()};
 }
 
 QStringList texts(std::initializer_list<int> counts)
@@ -39,9 +43,9 @@ class HomePageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        useFeedBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         page = std::make_unique<HomePage>();
-        statistics = std::make_unique<HomeStatistics>(feeds, page.get());
+        statistics = std::make_unique<HomeStatistics>(feeds, page.get(), &EventStore::countEventStatuses);
     }
     void TearDown() override { Clock::setFixedNowForTesting({}); }
 
@@ -79,14 +83,15 @@ protected:
 TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
 {
     EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(page->标签EX17->size(), QSize(248, 32));
-    EXPECT_TRUE(page->标签EX17->text().isEmpty());
-    EXPECT_GE(page->标签EX17->x(), page->图片框EX12->geometry().right());
-    EXPECT_EQ(page->标签EX15->parentWidget(), page->图片框EX12);
-    EXPECT_EQ(page->标签EX8->text(), u"软件公告"_s);
-    EXPECT_EQ(page->标签EX18->text(), u"软件公告"_s);
-    EXPECT_EQ(page->标签EX18->parentWidget(), page->图片框EX11);
-    const QToolButton* jumps[] = {page->图片按钮EX_挑转, page->图片按钮EX_挑转1, page->图片按钮EX_挑转2};
+    EXPECT_EQ(page->workTimeLabel->size(), QSize(248, 32));
+    EXPECT_TRUE(page->workTimeLabel->text().isEmpty());
+    EXPECT_GE(page->workTimeLabel->x(), page->greetingPanel->geometry().right());
+    EXPECT_EQ(page->greetingLabel->parentWidget(), page->greetingPanel);
+    EXPECT_EQ(page->announcementHeading->text(), u"软件公告"_s);
+    EXPECT_EQ(page->announcementLabel->text(), u"软件公告"_s);
+    EXPECT_EQ(page->announcementLabel->parentWidget(), page->announcementPanel);
+    const QToolButton* jumps[] = {page->domesticJumpButton, page->internationalJumpButton,
+                                  page->personalJumpButton};
     const QString names[] = {u"图片按钮EX_挑转"_s, u"图片按钮EX_挑转1"_s, u"图片按钮EX_挑转2"_s};
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(jumps[i], nullptr);
@@ -97,28 +102,11 @@ TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
 
 TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
 {
-    struct Case
-    {
-        QTime time;
-        QString greeting;
-    };
-    const QString dawn = u"早安，愿你的一天充满阳光和微笑！"_s;
-    const QString morning = u"Admin,上午好！欢迎回来！"_s;
-    const QString noon = u"中午好!是时候填饱肚子了！"_s;
-    const QString afternoon = u"下午了，若不是终点，请微笑一直向前。"_s;
-    const QString evening = u"晚上好！忙碌的一天结束了，要好好休息哦。"_s;
-    const QString night = u"辛苦啦！一定不要熬夜哦,晚安~"_s;
-    const Case cases[] = {
-        {QTime(6, 59), dawn},      {QTime(7, 0), morning},     {QTime(23, 30), night},
-        {QTime(0, 0), night},      {QTime(3, 59), night},      {QTime(4, 0), dawn},
-        {QTime(11, 59), morning},  {QTime(12, 0), noon},       {QTime(13, 59), noon},
-        {QTime(14, 0), afternoon}, {QTime(18, 59), afternoon}, {QTime(19, 0), evening},
-        {QTime(22, 59), evening},  {QTime(23, 0), night},
-    };
-    for (const Case& c : cases) {
-        Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), c.time));
+    // The texts by hour are tested in TestHomeSummary; the page reads the hour from the clock.
+    for (const int hour : {6, 7, 23}) {
+        Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), QTime(hour, 30)));
         page->showGreeting();
-        EXPECT_EQ(page->标签EX15->text(), c.greeting) << c.time.toString().toStdString();
+        EXPECT_EQ(page->greetingLabel->text(), greetingForHour(hour)) << hour;
     }
 }
 
@@ -147,10 +135,10 @@ TEST_F(HomePageTest, RunsFromAWorkerAndThisThreadAtOnceWithoutDeadlock)
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
 
-    // The worker waits for its labels on this thread while this thread waits for the worker's lock.
+    // A worker and this thread count at once; neither waits for the other while holding the run lock.
     for (int round = 0; round < 20; ++round) {
         statistics->statisticsDone = false;
-        page->标签EX_国内_报名进行->setText(u"0个"_s);
+        page->domesticRegistrationOpenLabel->setText(u"0个"_s);
         QThread* worker = QThread::create([this] { statistics->computeHomeStatistics(); });
         worker->start();
         statistics->computeHomeStatistics();
@@ -182,15 +170,15 @@ TEST_F(HomePageTest, AMissingFeedHoldsTheCountsUntilTheAvailableOnesAreAsked)
 
     // A refresh that fails again changes nothing; one that loads fills the missing counts, once.
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
     serveExampleGlobal();
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     server.serveBody(u"/feeds/Global.b64"_s, encodeFeed(globalJsonWithStatuses({u"nowrunning"_s})));
     feeds.loadGlobalFeed();
-    statistics->feedRefreshed(FeedKind::Global);
+    statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     // The domestic feed was there from the start: its counts stay.
     statistics->feedRefreshed(FeedKind::Domestic);
@@ -205,7 +193,7 @@ TEST_F(HomePageTest, WithoutPersonalEventsTheyCountZero)
     statistics->computeHomeStatistics();
     EXPECT_TRUE(statistics->statisticsDone);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 0, 0}));
-    EXPECT_EQ(countPersonalStatuses(), PersonalCounts{});
+    EXPECT_EQ(countPersonalStatuses(EventStore::countEventStatuses()), PersonalCounts{});
 }
 
 } // namespace
@@ -278,19 +266,20 @@ TEST_F(HomePageTest, CountLabelsAreReadAsTheirCountsWithTheCaptionAsDescription)
     feeds.loadDomesticFeed();
     feeds.loadGlobalFeed();
     statistics->computeHomeStatistics();
-    const std::pair<QLabel*, QString> labels[] = {{page->标签EX_国内_报名进行, u"国内赛事报名进行中"_s},
-                                                  {page->标签EX_国内_报名结束, u"国内赛事报名已结束"_s},
-                                                  {page->标签EX_国内_比赛进行, u"国内赛事比赛进行中"_s},
-                                                  {page->标签EX_国外_即将开始, u"国外赛事即将开始"_s},
-                                                  {page->标签EX_国外_比赛进行, u"国外赛事比赛进行中"_s},
-                                                  {page->标签EX_个人_报名进行, u"我的赛事报名进行中"_s},
-                                                  {page->标签EX_个人_报名结束, u"我的赛事报名已结束"_s},
-                                                  {page->标签EX_个人_比赛进行, u"我的赛事比赛进行中"_s}};
+    const std::pair<QLabel*, QString> labels[] = {
+        {page->domesticRegistrationOpenLabel, u"国内赛事报名进行中"_s},
+        {page->domesticRegistrationClosedLabel, u"国内赛事报名已结束"_s},
+        {page->domesticRunningLabel, u"国内赛事比赛进行中"_s},
+        {page->internationalOncomingLabel, u"国外赛事即将开始"_s},
+        {page->internationalRunningLabel, u"国外赛事比赛进行中"_s},
+        {page->personalRegistrationOpenLabel, u"我的赛事报名进行中"_s},
+        {page->personalRegistrationClosedLabel, u"我的赛事报名已结束"_s},
+        {page->personalRunningLabel, u"我的赛事比赛进行中"_s}};
     for (const auto& [label, caption] : labels) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), label->text()) << caption.toStdString();
         EXPECT_EQ(accessible->text(QAccessible::Description), caption);
     }
-    EXPECT_EQ(page->标签EX_国内_报名进行->text(), u"2个"_s);
+    EXPECT_EQ(page->domesticRegistrationOpenLabel->text(), u"2个"_s);
 }

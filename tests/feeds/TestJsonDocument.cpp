@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kDocument = uR"({
+const QString documentText = uR"({
   "data": {"size": 3, "result": [
     {"name": "甲", "status": 3},
     {"name": "乙", "status": "3"},
@@ -37,7 +37,7 @@ void PrintTo(const PathCase& c, std::ostream* os)
 class JsonPaths : public ::testing::TestWithParam<PathCase>
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(document().parse(kDocument)); }
+    static void SetUpTestSuite() { ASSERT_TRUE(document().parse(documentText)); }
     static JsonDocument& document()
     {
         static JsonDocument instance;

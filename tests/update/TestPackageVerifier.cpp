@@ -9,11 +9,11 @@
 #include <openssl/pem.h>
 
 namespace {
-const QString Platform = QStringLiteral("linux-x86_64");
-const QString Version = QStringLiteral("1.2.0");
+const QString testPlatform = QStringLiteral("linux-x86_64");
+const QString testVersion = QStringLiteral("1.2.0");
 
-UpdatePackage packageFor(const QByteArray& archive, const TestKey& key, const QString& version = Version,
-                         const QString& platform = Platform)
+UpdatePackage packageFor(const QByteArray& archive, const TestKey& key, const QString& version = testVersion,
+                         const QString& platform = testPlatform)
 {
     UpdatePackage package;
     package.url = QStringLiteral("http://127.0.0.1/p");
@@ -59,7 +59,7 @@ TEST(PackageVerifier, AcceptsOnlyTheAnnouncedBytesSignedByATrustedKey)
          PackageCheck::BadSignature},
         {"signed for another platform",
          [&](QByteArray&, UpdatePackage& package) {
-             package = packageFor(archive, trusted, Version, QStringLiteral("windows-x86_64"));
+             package = packageFor(archive, trusted, testVersion, QStringLiteral("windows-x86_64"));
          },
          PackageCheck::BadSignature},
     };
@@ -74,21 +74,22 @@ TEST(PackageVerifier, AcceptsOnlyTheAnnouncedBytesSignedByATrustedKey)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_EQ(verifyPackageFile(path, package, Platform, Version, {trusted.publicKey}), c.expected);
+        EXPECT_EQ(verifyPackageFile(path, package, testPlatform, testVersion, {trusted.publicKey}),
+                  c.expected);
         if (c.expected == PackageCheck::Ok) {
             // Any of several trusted keys will do; an untrusted one alone will not.
-            EXPECT_EQ(
-                verifyPackageFile(path, package, Platform, Version, {other.publicKey, trusted.publicKey}),
-                PackageCheck::Ok);
-            EXPECT_EQ(verifyPackageFile(path, package, Platform, Version, {other.publicKey}),
+            EXPECT_EQ(verifyPackageFile(path, package, testPlatform, testVersion,
+                                        {other.publicKey, trusted.publicKey}),
+                      PackageCheck::Ok);
+            EXPECT_EQ(verifyPackageFile(path, package, testPlatform, testVersion, {other.publicKey}),
                       PackageCheck::BadSignature);
         }
     }
-    EXPECT_EQ(verifyPackageFile(dir.filePath(QStringLiteral("good")), packageFor(archive, trusted), Platform,
-                                Version, {}),
+    EXPECT_EQ(verifyPackageFile(dir.filePath(QStringLiteral("good")), packageFor(archive, trusted),
+                                testPlatform, testVersion, {}),
               PackageCheck::NoTrustedKeys);
     EXPECT_EQ(verifyPackageFile(dir.filePath(QStringLiteral("missing")), packageFor(archive, trusted),
-                                Platform, Version, {trusted.publicKey}),
+                                testPlatform, testVersion, {trusted.publicKey}),
               PackageCheck::Unreadable);
 }
 

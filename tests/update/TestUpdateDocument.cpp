@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QByteArray Good = R"({
+const QByteArray good = R"({
   "latestVersion": "1.10.0",
   "versions": [
     {"version": "1.10.0", "updateType": 1, "updateTime": 1723999999123, "updateLog": "第一行\r\n第二行",
@@ -23,7 +23,7 @@ const QByteArray Good = R"({
 TEST(UpdateDocument, ReadsEveryFieldInTheDocumentsOrder)
 {
     QString error;
-    const std::optional<UpdateDocument> document = UpdateDocument::parse(Good, &error);
+    const std::optional<UpdateDocument> document = UpdateDocument::parse(good, &error);
     ASSERT_TRUE(document) << error.toStdString();
     EXPECT_EQ(document->latestVersion, QStringLiteral("1.10.0"));
     ASSERT_EQ(document->versions.size(), 3);

@@ -40,7 +40,7 @@ void writeFile(const QString& path, const QByteArray& data, QFile::Permissions p
         file.setPermissions(permissions);
 }
 
-const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                       QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // Every file below root (relative path -> bytes), links not followed, skipping the given names.
@@ -137,7 +137,7 @@ protected:
         QDir(dir).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir));
         for (auto it = oldFiles.cbegin(); it != oldFiles.cend(); ++it)
-            writeFile(dir + QLatin1Char('/') + it.key(), it.value(), Executable);
+            writeFile(dir + QLatin1Char('/') + it.key(), it.value(), executable);
         writeFile(dir + QStringLiteral("/update-key.pem"), key.publicPem);
         ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Data")));
         QFile::setPermissions(dir + QStringLiteral("/Data"),
@@ -372,27 +372,27 @@ TEST_F(UpdaterProcess, WaitsForTheRunningProgramToEndThenProceeds)
 // exactly that version.
 TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
 {
-    constexpr int Kills = 30;
-    constexpr int StepPauseMs = 15;
+    constexpr int killCount = 30;
+    constexpr int pauseBetweenStepsMs = 15;
     const QByteArray archive = newArchive();
     QRandomGenerator random(20261213);
     int startedOld = 0;
     int startedNew = 0;
     int mixed = 0;         // kills that left some files old and some new
     int recoveryKills = 0; // recoveries that were killed as well
-    for (int kill = 0; kill < Kills; ++kill) {
+    for (int kill = 0; kill < killCount; ++kill) {
         SCOPED_TRACE(kill);
         makeProgramDirectory();
         documentAvailable = true;
         servePackage(archive, archive, key);
 
         QProcess updater;
-        updater.start(dir + QStringLiteral("/update"), updaterArguments(StepPauseMs));
+        updater.start(dir + QStringLiteral("/update"), updaterArguments(pauseBetweenStepsMs));
         ASSERT_TRUE(updater.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QFileInfo::exists(dir + QStringLiteral("/.vantrel-update/staging")); }, 10'000));
         // Up to the whole replacement: the journal and six renames, one pause each.
-        QThread::usleep(random.bounded(StepPauseMs * 8 * 1000));
+        QThread::usleep(random.bounded(pauseBetweenStepsMs * 8 * 1000));
         ::kill(pid_t(updater.processId()), SIGKILL);
         ASSERT_TRUE(updater.waitForFinished(5000));
 
@@ -428,9 +428,9 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
         documentAvailable = false;
         if (kill % 2 == 1 && QFileInfo::exists(dir + QStringLiteral("/.vantrel-update"))) {
             QProcess recovery;
-            recovery.start(dir + QStringLiteral("/update"), updaterArguments(StepPauseMs));
+            recovery.start(dir + QStringLiteral("/update"), updaterArguments(pauseBetweenStepsMs));
             ASSERT_TRUE(recovery.waitForStarted(5000));
-            QThread::usleep(random.bounded(StepPauseMs * 8 * 1000));
+            QThread::usleep(random.bounded(pauseBetweenStepsMs * 8 * 1000));
             ::kill(pid_t(recovery.processId()), SIGKILL);
             ASSERT_TRUE(recovery.waitForFinished(5000));
             const Files afterRecoveryKill = programFiles();
@@ -455,7 +455,7 @@ TEST_F(UpdaterProcess, KilledDuringReplacementLeavesTheOldOrTheNewVersion)
     std::printf(
         "after %d kills: the old version started %d times, the new one %d times; %d kills fell between "
         "two renames; %d recoveries killed too\n",
-        Kills, startedOld, startedNew, mixed, recoveryKills);
+        killCount, startedOld, startedNew, mixed, recoveryKills);
 }
 
 // scripts/make-package, with the openssl tool and a key it made, builds a package that the updater
@@ -464,8 +464,8 @@ TEST_F(UpdaterProcess, PackagesFromTheScriptInstall)
 {
     const QString build = root.filePath(QStringLiteral("build"));
     ASSERT_TRUE(QDir().mkpath(build));
-    writeFile(build + QStringLiteral("/vantrel"), newFiles.value(QStringLiteral("vantrel")), Executable);
-    writeFile(build + QStringLiteral("/update"), newFiles.value(QStringLiteral("update")), Executable);
+    writeFile(build + QStringLiteral("/vantrel"), newFiles.value(QStringLiteral("vantrel")), executable);
+    writeFile(build + QStringLiteral("/update"), newFiles.value(QStringLiteral("update")), executable);
     const QString privateKey = root.filePath(QStringLiteral("release.pem"));
     const QString publicKey = root.filePath(QStringLiteral("release.pub.pem"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),

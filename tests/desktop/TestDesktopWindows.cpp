@@ -212,7 +212,7 @@ TEST_F(DesktopTest, ADetailWindowStaysAboveTheMainWindowAndEscClosesIt)
     const auto mainId = xcb_window_t(mainWindow->winId());
 
     QPointer<DomesticDetailWindow> detail = DomesticDetailWindow::openWindow(mainWindow.get());
-    DomesticCompetition competition;
+    CompetitionSheet competition;
     competition.name = QStringLiteral("测试杯");
     detail->showCompetition(competition);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(detail.data(), 5000));

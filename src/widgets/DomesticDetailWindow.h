@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Competition.h"
 #include "CompetitionDetailWindow.h"
+#include "CompetitionSheet.h"
 
 class QGroupBox;
 
@@ -20,15 +20,15 @@ public:
     explicit DomesticDetailWindow(QWidget* owner);
 
     // Fills the eight value labels and detailCopyText() from the competition, then shows the window.
-    void showCompetition(const DomesticCompetition& competition);
+    void showCompetition(const CompetitionSheet& competition);
 
-    ValueLabel* 标签EX_比赛名称 = nullptr;
-    ValueLabel* 标签EX_比赛链接 = nullptr;
-    ValueLabel* 标签EX_比赛类型 = nullptr;
-    ValueLabel* 标签EX_其他说明 = nullptr;
-    QGroupBox* 赛事时间 = nullptr;
-    ValueLabel* 标签EX_报名开始 = nullptr;
-    ValueLabel* 标签EX_报名截止 = nullptr;
-    ValueLabel* 标签EX_比赛开始 = nullptr;
-    ValueLabel* 标签EX_比赛结束 = nullptr;
+    ValueLabel* nameLabel = nullptr;
+    ValueLabel* linkLabel = nullptr;
+    ValueLabel* typeLabel = nullptr;
+    ValueLabel* notesLabel = nullptr;
+    QGroupBox* timesGroup = nullptr;
+    ValueLabel* registrationStartLabel = nullptr;
+    ValueLabel* registrationEndLabel = nullptr;
+    ValueLabel* competitionStartLabel = nullptr;
+    ValueLabel* competitionEndLabel = nullptr;
 };

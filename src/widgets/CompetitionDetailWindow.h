@@ -21,9 +21,9 @@ class CompetitionDetailWindow : public FramelessWindow
 public:
     static constexpr int windowWidth = 540;
 
-    QLabel* 标题 = nullptr;
-    QToolButton* 关闭按钮 = nullptr;
-    QPushButton* 按钮EX1 = nullptr;
+    QLabel* titleLabel = nullptr;
+    QToolButton* closeButton = nullptr;
+    QPushButton* copyButton = nullptr; // 按钮EX1
 
     // The value labels in the order they are shown.
     const QList<ValueLabel*>& valueLabels() const { return m_valueLabels; }

@@ -39,24 +39,24 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     frame()->setCornerRadius(10);
     frame()->setDragArea(QRect(0, 0, windowWidth, titleBarHeight));
 
-    标题 = new QLabel(QStringLiteral("比赛信息"), frame());
-    标题->setObjectName(QStringLiteral("标题"));
-    标题->setGeometry(margin, 16, 300, 30);
-    标题->setFont(UiStyle::pixelFont(18, true));
+    titleLabel = new QLabel(QStringLiteral("比赛信息"), frame());
+    titleLabel->setObjectName(QStringLiteral("标题"));
+    titleLabel->setGeometry(margin, 16, 300, 30);
+    titleLabel->setFont(UiStyle::pixelFont(18, true));
 
-    关闭按钮 = new QToolButton(frame());
-    关闭按钮->setObjectName(QStringLiteral("关闭按钮"));
-    关闭按钮->setAccessibleName(QStringLiteral("关闭"));
-    关闭按钮->setToolTip(QStringLiteral("关闭"));
-    关闭按钮->setCursor(Qt::PointingHandCursor);
-    关闭按钮->setGeometry(windowWidth - margin - 24, 18, 24, 24);
-    关闭按钮->setIconSize(QSize(14, 14));
-    关闭按钮->setIcon(
+    closeButton = new QToolButton(frame());
+    closeButton->setObjectName(QStringLiteral("关闭按钮"));
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setGeometry(windowWidth - margin - 24, 18, 24, 24);
+    closeButton->setIconSize(QSize(14, 14));
+    closeButton->setIcon(
         QIcon(UiPictures::render(UiPictures::closePath(false), QSize(14, 14), devicePixelRatioF())));
-    connect(关闭按钮, &QToolButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
 
-    按钮EX1 = UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
-    connect(按钮EX1, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
+    copyButton = UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
+    connect(copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
 }
 
 int CompetitionDetailWindow::fieldHeight(int lines)
@@ -94,7 +94,7 @@ ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int li
 
 void CompetitionDetailWindow::finishLayout(int buttonTop)
 {
-    按钮EX1->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
 }
 

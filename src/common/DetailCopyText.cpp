@@ -1,0 +1,21 @@
+#include "DetailCopyText.h"
+
+namespace {
+
+QString& storedText()
+{
+    static QString text;
+    return text;
+}
+
+} // namespace
+
+QString detailCopyText()
+{
+    return storedText();
+}
+
+void setDetailCopyText(const QString& text)
+{
+    storedText() = text;
+}

@@ -1,0 +1,49 @@
+#include "InternationalDetailWindow.h"
+
+#include "DetailCopyText.h"
+#include "ValueLabel.h"
+
+QString InternationalDetailWindow::kindName()
+{
+    return QStringLiteral("InternationalDetailWindow");
+}
+
+InternationalDetailWindow* InternationalDetailWindow::findOpen()
+{
+    return qobject_cast<InternationalDetailWindow*>(CompetitionDetailWindow::findOpen(kindName()));
+}
+
+InternationalDetailWindow* InternationalDetailWindow::openWindow(QWidget* owner)
+{
+    return openWindowOfKind<InternationalDetailWindow>(owner);
+}
+
+InternationalDetailWindow::InternationalDetailWindow(QWidget* owner)
+    : CompetitionDetailWindow(owner, kindName(), QStringLiteral("复制成功！"))
+{
+    nameLabel = addBodyField(QStringLiteral("比赛名称"), 2);
+    timeLabel = addBodyField(QStringLiteral("比赛时间"), 2);
+    formatLabel = addBodyField(QStringLiteral("比赛形式"), 1);
+    linkLabel = addBodyField(QStringLiteral("比赛链接"), 2);
+    logoLabel = addBodyField(QStringLiteral("比赛标志"), 2);
+    weightLabel = addBodyField(QStringLiteral("比赛权重"), 1);
+    organiserLabel = addBodyField(QStringLiteral("赛事主办"), 2);
+    idLabel = addBodyField(QStringLiteral("比赛ID"), 1);
+    statusLabel = addBodyField(QStringLiteral("比赛状态"), 1);
+    finishLayout(bodyBottom() + 12);
+}
+
+void InternationalDetailWindow::showCompetition(const InternationalCompetition& c)
+{
+    nameLabel->setText(c.比赛名称);
+    timeLabel->setText(c.比赛时间);
+    formatLabel->setText(c.比赛形式);
+    linkLabel->setText(c.比赛链接);
+    logoLabel->setText(c.比赛标志);
+    weightLabel->setText(c.比赛权重);
+    organiserLabel->setText(c.赛事主办);
+    idLabel->setText(c.比赛ID);
+    statusLabel->setText(c.比赛状态);
+    setDetailCopyText(internationalCopyText(c));
+    present();
+}
