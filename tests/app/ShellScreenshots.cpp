@@ -73,12 +73,14 @@ int main(int argc, char** argv)
     QTimer::singleShot(600, &app, [&] {
         photograph(folder, QStringLiteral("exit-question.png"), around(window, 0));
         // Answer "取消": the program would go on in the tray.
-        if (QWidget* question = QApplication::activeModalWidget())
+        if (QWidget* question = QApplication::activeModalWidget()) {
             question->close();
-        else
-            for (QWidget* top : QApplication::topLevelWidgets())
+        } else {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (top->objectName() == QLatin1String("MessageWindow"))
                     top->close();
+            }
+        }
     });
     QTest::mouseClick(window->closeButton, Qt::LeftButton);
     window->exitProgram();
