@@ -4,7 +4,7 @@
 #include "Animators.h"
 #include "AppPaths.h"
 #include "AppServices.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "CompetitionList.h"
 #include "DomesticListPage.h"
 #include "EventStore.h"
