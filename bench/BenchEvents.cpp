@@ -1,5 +1,5 @@
 #include "AppPaths.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "CodePage.h"
 #include "EventStatus.h"
 #include "EventStore.h"

@@ -3,7 +3,7 @@
 #include "Animators.h"
 #include "AppPaths.h"
 #include "AppServices.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "CompetitionDetailWindow.h"
 #include "CompetitionList.h"
 #include "CompetitionListPage.h"

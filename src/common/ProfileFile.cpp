@@ -1,6 +1,6 @@
 #include "ProfileFile.h"
 
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "CodePage.h"
 
 #include <QFile>

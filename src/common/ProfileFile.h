@@ -15,7 +15,7 @@ QString profileName(const QString& name);
 // page 936 with CR LF line ends. Section and key names match without regard to case; the first of
 // duplicate sections and keys wins; names and values are trimmed, a value in matching quotes is read
 // without them; lines the reader does not understand survive a rewrite. Every call opens and closes
-// the file; writes are atomic and serialised per file (see AtomicFile.h).
+// the file; writes are atomic and serialised per file (see DataFiles.h).
 class ProfileFile
 {
 public:

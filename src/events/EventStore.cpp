@@ -1,7 +1,7 @@
 #include "EventStore.h"
 
 #include "AppPaths.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "CodePage.h"
 #include "ProfileFile.h"
 

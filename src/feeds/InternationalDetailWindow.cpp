@@ -3,21 +3,6 @@
 #include "DetailCopyText.h"
 #include "ValueLabel.h"
 
-QString InternationalDetailWindow::kindName()
-{
-    return QStringLiteral("InternationalDetailWindow");
-}
-
-InternationalDetailWindow* InternationalDetailWindow::findOpen()
-{
-    return qobject_cast<InternationalDetailWindow*>(CompetitionDetailWindow::findOpen(kindName()));
-}
-
-InternationalDetailWindow* InternationalDetailWindow::openWindow(QWidget* owner)
-{
-    return openWindowOfKind<InternationalDetailWindow>(owner);
-}
-
 InternationalDetailWindow::InternationalDetailWindow(QWidget* owner)
     : CompetitionDetailWindow(owner, kindName(), QStringLiteral("复制成功！"))
 {

@@ -5,16 +5,12 @@
 
 // The details of an international competition: its nine texts. The copy button's toast reads
 // "复制成功！".
-class InternationalDetailWindow : public CompetitionDetailWindow
+class InternationalDetailWindow : public CompetitionDetailWindow,
+                                  public DetailWindowKind<InternationalDetailWindow>
 {
     Q_OBJECT
 
 public:
-    // The open window of this kind, or a new hidden one owned by `owner` (the main window).
-    static InternationalDetailWindow* openWindow(QWidget* owner);
-    static InternationalDetailWindow* findOpen();
-    static QString kindName(); // the objectName of an open window of this kind
-
     explicit InternationalDetailWindow(QWidget* owner);
 
     // Fills the nine value labels and detailCopyText() from the competition, then shows the window.

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "Autostart.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Installer.h"
 
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "PackageUnpacker.h"
 #include "UpdaterPaths.h"
 

@@ -98,7 +98,7 @@ void CompetitionDetailWindow::finishLayout(int buttonTop)
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
 }
 
-QWidget* CompetitionDetailWindow::findOpen(const QString& objectName)
+QWidget* CompetitionDetailWindow::findOpenNamed(const QString& objectName)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == objectName)

@@ -55,17 +55,11 @@ protected:
     // Puts the copy button at y and fixes the window's height below it.
     void finishLayout(int buttonTop);
 
-    // Finds an open window of a kind by its objectName.
-    static QWidget* findOpen(const QString& objectName);
-    // The open window of a kind, or a new hidden one owned by `owner`.
-    template <class Window> static Window* openWindowOfKind(QWidget* owner)
-    {
-        if (auto* open = qobject_cast<Window*>(findOpen(Window::kindName())))
-            return open;
-        return new Window(owner);
-    }
-
 private:
+    template <class Window> friend class DetailWindowKind;
+    // Finds an open window of a kind by its objectName.
+    static QWidget* findOpenNamed(const QString& objectName);
+
     void copyAll();
     void copyValue(const ValueLabel* label);
 
@@ -73,4 +67,24 @@ private:
     QList<ValueLabel*> m_valueLabels;
     bool m_placed = false;
     int m_bodyBottom = 64;
+};
+
+// What each kind of detail window offers besides its contents: at most one window of a kind is open
+// (found by its objectName, the class name), reused when details are shown again.
+template <class Window> class DetailWindowKind
+{
+public:
+    // The objectName of an open window of this kind.
+    static QString kindName() { return QString::fromLatin1(Window::staticMetaObject.className()); }
+    static Window* findOpen()
+    {
+        return qobject_cast<Window*>(CompetitionDetailWindow::findOpenNamed(kindName()));
+    }
+    // The open window of this kind, or a new hidden one owned by `owner` (the main window).
+    static Window* openWindow(QWidget* owner)
+    {
+        if (Window* open = findOpen())
+            return open;
+        return new Window(owner);
+    }
 };

@@ -5,21 +5,6 @@
 
 #include <QGroupBox>
 
-QString DomesticDetailWindow::kindName()
-{
-    return QStringLiteral("DomesticDetailWindow");
-}
-
-DomesticDetailWindow* DomesticDetailWindow::findOpen()
-{
-    return qobject_cast<DomesticDetailWindow*>(CompetitionDetailWindow::findOpen(kindName()));
-}
-
-DomesticDetailWindow* DomesticDetailWindow::openWindow(QWidget* owner)
-{
-    return openWindowOfKind<DomesticDetailWindow>(owner);
-}
-
 DomesticDetailWindow::DomesticDetailWindow(QWidget* owner)
     : CompetitionDetailWindow(owner, kindName(), QStringLiteral("已复制到剪辑版！"))
 {

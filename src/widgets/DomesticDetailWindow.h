@@ -7,16 +7,11 @@ class QGroupBox;
 
 // The details of a domestic competition (also used for the user's own events): name, link, type and
 // notes, and the four times in the group "赛事时间". The copy button's toast reads "已复制到剪辑版！".
-class DomesticDetailWindow : public CompetitionDetailWindow
+class DomesticDetailWindow : public CompetitionDetailWindow, public DetailWindowKind<DomesticDetailWindow>
 {
     Q_OBJECT
 
 public:
-    // The open window of this kind, or a new hidden one owned by `owner` (the main window).
-    static DomesticDetailWindow* openWindow(QWidget* owner);
-    static DomesticDetailWindow* findOpen();
-    static QString kindName(); // the objectName of an open window of this kind
-
     explicit DomesticDetailWindow(QWidget* owner);
 
     // Fills the eight value labels and detailCopyText() from the competition, then shows the window.

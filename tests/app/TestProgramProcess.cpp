@@ -4,7 +4,7 @@
 //
 // The situations are reached with program_driver, the real program (same start-up, event loop and exit
 // code) with a test hook that drives it into one situation and reports it on stdout.
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "SettingsStore.h"
 #include "TerminationSignals.h"
 #include "TestHttpServer.h"

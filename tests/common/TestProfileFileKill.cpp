@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "ProfileFile.h"
 #include "ProfileWriterState.h"
 

@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "IsolatedRun.h"
 #include "ProfileFile.h"
 
@@ -127,7 +127,7 @@ TEST_P(WriteFailureTest, ReportsFailureKeepsOldFileAndLeavesNoTemporaryFile)
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, ::testing::ValuesIn(writerCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(AtomicFile, TargetWhoseParentIsARegularFileIsRefused)
+TEST(DataFiles, TargetWhoseParentIsARegularFileIsRefused)
 {
     QTemporaryDir scratch;
     const QString blocker = scratch.filePath(QStringLiteral("Data"));
@@ -139,7 +139,7 @@ TEST(AtomicFile, TargetWhoseParentIsARegularFileIsRefused)
     EXPECT_EQ(entriesOf(scratch.path()), QStringList({QStringLiteral("Data")}));
 }
 
-TEST(AtomicFile, ExistingFileKeepsItsModeAndNewFileIsPrivate)
+TEST(DataFiles, ExistingFileKeepsItsModeAndNewFileIsPrivate)
 {
     QTemporaryDir scratch;
     const QString existing = scratch.filePath(QStringLiteral("shared.txt"));
@@ -160,7 +160,7 @@ TEST(AtomicFile, ExistingFileKeepsItsModeAndNewFileIsPrivate)
 
 // A link planted where one of our files belongs is replaced by a regular file; the file it points to
 // is neither read nor written.
-TEST(AtomicFile, LinkInPlaceOfAFileIsReplacedNotWrittenThrough)
+TEST(DataFiles, LinkInPlaceOfAFileIsReplacedNotWrittenThrough)
 {
     QTemporaryDir scratch;
     const QString outside = scratch.filePath(QStringLiteral("outside.txt"));
@@ -187,7 +187,7 @@ TEST(AtomicFile, LinkInPlaceOfAFileIsReplacedNotWrittenThrough)
     EXPECT_EQ(readPlain(outside), QByteArray("[节]\r\n键=secret\r\n"));
 }
 
-TEST(AtomicFile, ReaderDoesNotBlockOnAFifo)
+TEST(DataFiles, ReaderDoesNotBlockOnAFifo)
 {
     QTemporaryDir scratch;
     const QString fifo = scratch.filePath(QStringLiteral("grss.ini"));
@@ -201,7 +201,7 @@ TEST(AtomicFile, ReaderDoesNotBlockOnAFifo)
 
 // ---- Temporary files -------------------------------------------------------------------------------
 
-TEST(AtomicFile, TemporaryNamesAreOursAlone)
+TEST(DataFiles, TemporaryNamesAreOursAlone)
 {
     const struct
     {
@@ -225,7 +225,7 @@ TEST(AtomicFile, TemporaryNamesAreOursAlone)
     EXPECT_EQ(entriesOf(scratch.path()), QStringList({QStringLiteral("a.ini")}));
 }
 
-TEST(AtomicFile, LeftoverCleanUpRemovesOnlyOurTemporaryFiles)
+TEST(DataFiles, LeftoverCleanUpRemovesOnlyOurTemporaryFiles)
 {
     QTemporaryDir scratch;
     const QString data = scratch.filePath(QStringLiteral("Data"));
@@ -256,7 +256,7 @@ TEST(AtomicFile, LeftoverCleanUpRemovesOnlyOurTemporaryFiles)
 }
 // The clean-up runs at start-up while workers of the same process may already be writing: a temporary
 // file of a write under way is not a leftover.
-TEST(AtomicFile, LeftoverCleanUpLeavesWritesUnderWayAlone)
+TEST(DataFiles, LeftoverCleanUpLeavesWritesUnderWayAlone)
 {
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("grss.ini"));
