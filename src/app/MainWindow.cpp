@@ -106,7 +106,8 @@ void MainWindow::buildNavigationColumn()
         {&homeButton, "图片按钮EX_首页介绍", ":/app/nav-home.svg", "首页介绍", 164, HomePageIndex},
         {&domesticButton, "图片按钮EX_国内比赛", ":/app/nav-domestic.svg", "国内比赛", 207,
          DomesticPageIndex},
-        {&globalButton, "图片按钮EX_国外比赛", ":/app/nav-global.svg", "国外比赛", 249, GlobalPageIndex},
+        {&internationalButton, "图片按钮EX_国外比赛", ":/app/nav-global.svg", "国外比赛", 249,
+         InternationalPageIndex},
         {&eventsButton, "图片按钮EX_我的赛事", ":/app/nav-events.svg", "我的赛事", 291, EventsPageIndex},
         {&settingsButton, "图片按钮EX_功能设置", ":/app/nav-settings.svg", "功能设置", 333,
          SettingsPageIndex},
@@ -177,10 +178,10 @@ void MainWindow::buildPages()
     pageStack->setAccessibleName(QStringLiteral("页面"));
     FeedClient& feeds = AppServices::feedClient();
     domesticPage = new DomesticListPage(feeds, this);
-    globalPage = new InternationalListPage(feeds, this);
+    internationalPage = new InternationalListPage(feeds, this);
     homePage = new HomePage;
     feeds.setDomesticSink(domesticPage->rowSink());
-    feeds.setGlobalSink(globalPage->rowSink());
+    feeds.setGlobalSink(internationalPage->rowSink());
 
     // The personal events and settings pages are not part of the program yet; they stay empty.
     auto* eventsPage = new QWidget;
@@ -189,7 +190,7 @@ void MainWindow::buildPages()
     settingsPage->setObjectName(QStringLiteral("页面_功能设置"));
 
     pageStack->addWidget(domesticPage);
-    pageStack->addWidget(globalPage);
+    pageStack->addWidget(internationalPage);
     pageStack->addWidget(eventsPage);
     pageStack->addWidget(settingsPage);
     pageStack->addWidget(homePage);
@@ -198,7 +199,7 @@ void MainWindow::buildPages()
     connect(homePage->图片按钮EX_挑转, &QAbstractButton::clicked, this,
             [this] { switchPage(DomesticPageIndex, domesticButton); });
     connect(homePage->图片按钮EX_挑转1, &QAbstractButton::clicked, this,
-            [this] { switchPage(GlobalPageIndex, globalButton); });
+            [this] { switchPage(InternationalPageIndex, internationalButton); });
     connect(homePage->图片按钮EX_挑转2, &QAbstractButton::clicked, this,
             [this] { switchPage(EventsPageIndex, eventsButton); });
 }
@@ -263,7 +264,7 @@ void MainWindow::selectPage(int index, PictureButton* mark)
 
 QList<PictureButton*> MainWindow::navigationButtons() const
 {
-    return {homeButton, domesticButton, globalButton, eventsButton, settingsButton, aboutButton};
+    return {homeButton, domesticButton, internationalButton, eventsButton, settingsButton, aboutButton};
 }
 
 void MainWindow::askToExit()

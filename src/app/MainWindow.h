@@ -23,7 +23,7 @@ public:
     enum PageIndex
     {
         DomesticPageIndex,
-        GlobalPageIndex,
+        InternationalPageIndex,
         EventsPageIndex,
         SettingsPageIndex,
         HomePageIndex,
@@ -55,7 +55,7 @@ public:
     QWidget* navigationDivider = nullptr;
     PictureButton* homeButton = nullptr;
     PictureButton* domesticButton = nullptr;
-    PictureButton* globalButton = nullptr;
+    PictureButton* internationalButton = nullptr;
     PictureButton* eventsButton = nullptr;
     PictureButton* settingsButton = nullptr;
     PictureButton* aboutButton = nullptr;
@@ -68,7 +68,7 @@ public:
     PictureButton* closeButton = nullptr;
     QStackedWidget* pageStack = nullptr;
     DomesticListPage* domesticPage = nullptr;
-    InternationalListPage* globalPage = nullptr;
+    InternationalListPage* internationalPage = nullptr;
     HomePage* homePage = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;

@@ -3,16 +3,16 @@
 #include "Animators.h"
 #include "AppPaths.h"
 #include "AppServices.h"
-#include "DataFiles.h"
 #include "CompetitionDetailWindow.h"
 #include "CompetitionList.h"
 #include "CompetitionListPage.h"
+#include "DataFiles.h"
 #include "DomesticListPage.h"
-#include "FeedClient.h"
-#include "GlobalListPage.h"
-#include "HomePage.h"
 #include "EventStore.h"
+#include "FeedClient.h"
+#include "HomePage.h"
 #include "HomeStatistics.h"
+#include "InternationalListPage.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
 #include "SettingsStore.h"
@@ -65,13 +65,13 @@ StartupSequence::StartupSequence(MainWindow& window, SplashWindow* splash)
         statistics->feedRefreshed(kind);
     };
     window.domesticPage->setRefreshHook(countRefreshedFeed);
-    window.globalPage->setRefreshHook(countRefreshedFeed);
+    window.internationalPage->setRefreshHook(countRefreshedFeed);
 }
 
 void StartupSequence::begin()
 {
     m_window.selectPage(MainWindow::HomePageIndex, m_window.homeButton);
-    setUpCompetitionColumns(m_window.domesticPage->list(), m_window.globalPage->list(), nullptr);
+    setUpCompetitionColumns(m_window.domesticPage->list(), m_window.internationalPage->list(), nullptr);
     m_window.homePage->showGreeting();
     m_window.versionLabel->setText(QStringLiteral("Ver." VANTREL_VERSION));
     m_window.pageAnimationOn =

@@ -78,8 +78,8 @@ TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
         PictureButton* button;
         int page;
     } clicks[] = {
-        {window->domesticButton, 0}, {window->globalButton, 1}, {window->eventsButton, 2},
-        {window->settingsButton, 3}, {window->aboutButton, 5},  {window->homeButton, 4},
+        {window->domesticButton, 0}, {window->internationalButton, 1}, {window->eventsButton, 2},
+        {window->settingsButton, 3}, {window->aboutButton, 5},         {window->homeButton, 4},
     };
     for (const auto& click : clicks) {
         QTest::mouseClick(click.button, Qt::LeftButton);
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
     // The home page's jump buttons mark the navigation button of their page.
     QTest::mouseClick(window->homePage->internationalJumpButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 1);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->globalButton});
+    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->internationalButton});
     QTest::mouseClick(window->homePage->personalJumpButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 2);
     EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->eventsButton});
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
     ASSERT_TRUE(waitFor([&] { return window->pageStack->x() > 155 && window->pageStack->x() < 1000; }, 3000));
     const int duringSlide = window->pageStack->x();
 
-    QTest::mouseClick(window->globalButton, Qt::LeftButton);
+    QTest::mouseClick(window->internationalButton, Qt::LeftButton);
     EXPECT_EQ(window->pageStack->currentIndex(), 1);
     // A new slide would throw the page control back toward the right edge.
     QTest::qWait(15);
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, ASlideInProgressEndsWithTheWindow)
 {
     MainWindow* window = startMainWindow();
     window->pageAnimationOn = true;
-    QTest::mouseClick(window->globalButton, Qt::LeftButton);
+    QTest::mouseClick(window->internationalButton, Qt::LeftButton);
     ASSERT_TRUE(pageSlideAnimator().isRunning());
     delete window;
     // No step of the slide may reach the page control that went with the window.

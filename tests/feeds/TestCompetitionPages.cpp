@@ -63,8 +63,8 @@ protected:
         mainWindow.setGeometry(100, 80, 1163, 692);
         mainWindow.show();
         domesticPage = std::make_unique<DomesticListPage>(feeds, &mainWindow);
-        globalPage = std::make_unique<InternationalListPage>(feeds, &mainWindow);
-        setUpCompetitionColumns(domesticPage->list(), globalPage->list(), nullptr);
+        internationalPage = std::make_unique<InternationalListPage>(feeds, &mainWindow);
+        setUpCompetitionColumns(domesticPage->list(), internationalPage->list(), nullptr);
     }
     void TearDown() override
     {
@@ -90,14 +90,14 @@ protected:
     FeedClient feeds;
     FramelessWindow mainWindow;
     std::unique_ptr<DomesticListPage> domesticPage;
-    std::unique_ptr<InternationalListPage> globalPage;
+    std::unique_ptr<InternationalListPage> internationalPage;
 };
 
 TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
 {
     auto personal =
         std::unique_ptr<QTreeWidget>(createCompetitionList(u"超级列表框EX3"_s, u"我的赛事"_s, nullptr));
-    setUpCompetitionColumns(domesticPage->list(), globalPage->list(), personal.get());
+    setUpCompetitionColumns(domesticPage->list(), internationalPage->list(), personal.get());
 
     struct Expected
     {
@@ -109,7 +109,7 @@ TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
                                      u"比赛开始"_s, u"比赛结束"_s, u"比赛状态"_s};
     const Expected table[] = {
         {domesticPage->list(), eventTitles, {240, 150, 150, 150, 150, 90}},
-        {globalPage->list(),
+        {internationalPage->list(),
          {u"比赛名称"_s, u"比赛时间"_s, u"比赛形式"_s, u"比赛状态"_s},
          {340, 350, 150, 90}},
         {personal.get(), eventTitles, {240, 150, 150, 150, 150, 90}},
@@ -124,8 +124,8 @@ TEST_F(CompetitionPagesTest, ColumnsHaveTheirTitlesAndWidths)
     }
     EXPECT_EQ(domesticPage->refreshButton()->text(), u"刷新"_s);
     EXPECT_EQ(domesticPage->detailsButton()->text(), u"查看详情"_s);
-    EXPECT_EQ(globalPage->refreshButton()->text(), u"刷新"_s);
-    EXPECT_EQ(globalPage->detailsButton()->text(), u"查看详情"_s);
+    EXPECT_EQ(internationalPage->refreshButton()->text(), u"刷新"_s);
+    EXPECT_EQ(internationalPage->detailsButton()->text(), u"查看详情"_s);
 }
 
 TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
@@ -152,7 +152,7 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
         EXPECT_EQ(rowTexts(domestic, cell.row).value(5), cell.status) << "row " << cell.row;
     EXPECT_EQ(rowTexts(domestic, 10).value(0), u"晨曦杯区块链安全挑战赛"_s);
 
-    const QTreeWidget* global = globalPage->list();
+    const QTreeWidget* global = internationalPage->list();
     ASSERT_EQ(global->topLevelItemCount(), 100);
     EXPECT_EQ(rowTexts(global, 0),
               (QStringList{u"Aurora Borealis CTF 2026"_s, u"2026年12月14日 02:00 - 2026年12月16日 02:00"_s,
@@ -240,7 +240,7 @@ TEST_P(InvalidSelection, ReportsOnTheMainWindowAndOpensNothing)
     loadBoth();
     CompetitionListPage* page = c.kind == FeedKind::Domestic
                                     ? static_cast<CompetitionListPage*>(domesticPage.get())
-                                    : static_cast<CompetitionListPage*>(globalPage.get());
+                                    : static_cast<CompetitionListPage*>(internationalPage.get());
     if (c.row >= 0)
         selectRow(page->list(), c.row);
 
@@ -315,8 +315,8 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    selectRow(globalPage->list(), 1);
-    globalPage->detailsButton()->click();
+    selectRow(internationalPage->list(), 1);
+    internationalPage->detailsButton()->click();
     InternationalDetailWindow* international = InternationalDetailWindow::findOpen();
     ASSERT_NE(international, nullptr);
     EXPECT_TRUE(international->isVisible());
@@ -396,8 +396,8 @@ TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInT
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    selectRow(globalPage->list(), 0);
-    globalPage->detailsButton()->click();
+    selectRow(internationalPage->list(), 0);
+    internationalPage->detailsButton()->click();
     InternationalDetailWindow* international = InternationalDetailWindow::findOpen();
     ASSERT_NE(international, nullptr);
     QTest::mouseClick(international->weightLabel, Qt::LeftButton);
@@ -443,7 +443,7 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
     }
     CompetitionListPage* page = c.kind == FeedKind::Domestic
                                     ? static_cast<CompetitionListPage*>(domesticPage.get())
-                                    : static_cast<CompetitionListPage*>(globalPage.get());
+                                    : static_cast<CompetitionListPage*>(internationalPage.get());
     QList<FeedKind> hookCalls;
     page->setRefreshHook([&](FeedKind kind) { hookCalls << kind; });
 
