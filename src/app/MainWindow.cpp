@@ -7,6 +7,7 @@
 #include "EventStore.h"
 #include "FeedClient.h"
 #include "HomePage.h"
+#include "InternationalListPage.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
 #include "SettingsStore.h"
@@ -196,11 +197,11 @@ void MainWindow::buildPages()
     pageStack->addWidget(homePage);
     pageStack->addWidget(new AboutPage);
 
-    connect(homePage->图片按钮EX_挑转, &QAbstractButton::clicked, this,
+    connect(homePage->domesticJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(DomesticPageIndex, domesticButton); });
-    connect(homePage->图片按钮EX_挑转1, &QAbstractButton::clicked, this,
+    connect(homePage->internationalJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(InternationalPageIndex, internationalButton); });
-    connect(homePage->图片按钮EX_挑转2, &QAbstractButton::clicked, this,
+    connect(homePage->personalJumpButton, &QAbstractButton::clicked, this,
             [this] { switchPage(EventsPageIndex, eventsButton); });
 }
 

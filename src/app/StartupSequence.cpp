@@ -178,7 +178,7 @@ void StartupSequence::reportFailedFeeds()
     else if (domesticFailed)
         showErrorToast(&m_window, feedFailureText(FeedKind::Domestic));
     else if (globalFailed)
-        showErrorToast(&m_window, feedFailureText(FeedKind::Global));
+        showErrorToast(&m_window, feedFailureText(FeedKind::International));
 }
 
 void StartupSequence::endAsSecondCopy()
