@@ -125,7 +125,7 @@ TEST_P(WriteFailureTest, ReportsFailureKeepsOldFileAndLeavesNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, ::testing::ValuesIn(writerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DataFiles, TargetWhoseParentIsARegularFileIsRefused)
 {

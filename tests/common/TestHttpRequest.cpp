@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"AnyLineBreakSplitsAndControlsAreRemoved", QStringLiteral("a: 1\nb: 2\rc: 3\x01\x7f"),
                    QStringList{QStringLiteral("A: 1"), QStringLiteral("B: 2"), QStringLiteral("C: 3")} +
                        allAppended}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeaderCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(HeaderLines, RefererCarriesTheUrlWithUnsafeBytesEncoded)
 {
@@ -447,9 +447,10 @@ TEST_F(HttpRequestTest, MalformedUrlsFailWithoutAnyRequest)
     TestHttpServer server;
     server.serveBody(QStringLiteral("/x"), "body");
     const QString port = QString::number(server.port());
-    for (const QString& url : {QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x"),
-                               QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x"),
-                               QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x"), QString()})
+    const QString urls[] = {QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x"),
+                            QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x"),
+                            QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x"), QString()};
+    for (const QString& url : urls)
         EXPECT_TRUE(HttpRequest(url).isEmpty()) << url.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -774,7 +775,7 @@ void useSilentNameServer(const QString& scratch)
               "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
     writeFile(scratch + QStringLiteral("/nsswitch.conf"), "hosts: files dns\n");
     for (const char* file : {"resolv.conf", "nsswitch.conf"}) {
-        const std::string error = isolated::bindFile((scratch + QLatin1Char('/')).toStdString() + file,
+        const std::string error = isolated::bindFile(QString(scratch + QLatin1Char('/')).toStdString() + file,
                                                      std::string("/etc/") + file);
         if (!error.empty())
             isolated::unavailable(error);

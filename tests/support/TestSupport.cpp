@@ -39,6 +39,6 @@ TempProgramDirectory::~TempProgramDirectory()
 
 QString TempProgramDirectory::dataPath(const QString& relative) const
 {
-    return relative.isEmpty() ? m_dir.path() + QStringLiteral("/Data")
-                              : m_dir.path() + QStringLiteral("/Data/") + relative;
+    const QString data = m_dir.path() + QStringLiteral("/Data");
+    return relative.isEmpty() ? data : data + u'/' + relative;
 }
