@@ -58,6 +58,16 @@ inline Snapshot snapshot(const Log& log)
     return taken;
 }
 
+// True once a writer process started after `before` has begun a write.
+inline bool hasBegun(const Snapshot& before, const Snapshot& now)
+{
+    for (int thread = 0; thread < threadCount; ++thread) {
+        if (now.started[thread] != before.started[thread] || now.done[thread] != before.done[thread])
+            return true;
+    }
+    return false;
+}
+
 // The writes that the killed process had begun and not finished.
 inline qint64 writesCutShort(const Snapshot& before, const Snapshot& after)
 {

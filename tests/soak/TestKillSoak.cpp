@@ -8,6 +8,7 @@
 #include "SoakRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -17,8 +18,9 @@
 #include <unistd.h>
 
 namespace {
-// Kills land uniformly in this time after the writer process was started, from before its first write
-// to well inside its run.
+// Kills land uniformly between the start of a writer process and this long after its first write (the
+// time a process takes to its first write is learnt as the soak goes, so a slow build, such as one with
+// a sanitizer, still has its kills land during writes).
 constexpr int killWindowUs = 250000;
 constexpr int suiteKills = 40;
 
@@ -43,6 +45,7 @@ TEST(KillSoak, KilledWritersLeaveWholeFilesWithEveryReportedWrite)
     Soak::Figures figures;
     Soak::Seen seen{};
     qint64 killsDuringWrites = 0, writesCut = 0;
+    qint64 startUs = 0; // how long a writer process takes to its first write, as far as seen
     for (int killIndex = 0; killIndex < killCount; ++killIndex) {
         SCOPED_TRACE(testing::Message() << "kill " << killIndex);
         const Soak::Snapshot before = Soak::snapshot(*log);
@@ -53,8 +56,17 @@ TEST(KillSoak, KilledWritersLeaveWholeFilesWithEveryReportedWrite)
                     logArgument.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::usleep(useconds_t(random.bounded(killWindowUs)));
+        const qint64 killAtUs = qint64(random.bounded(double(startUs + killWindowUs)));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstWriteUs = -1;
+        for (qint64 nowUs = 0; nowUs < killAtUs; nowUs = clock.nsecsElapsed() / 1000) {
+            if (firstWriteUs < 0 && Soak::hasBegun(before, Soak::snapshot(*log)))
+                firstWriteUs = nowUs;
+            ::usleep(useconds_t(std::min<qint64>(500, killAtUs - nowUs)));
+        }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
+        startUs = firstWriteUs >= 0 ? std::max(startUs, firstWriteUs) : startUs + killWindowUs / 4;
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
