@@ -66,7 +66,8 @@ TEST(KillSoak, KilledWritersLeaveWholeFilesWithEveryReportedWrite)
             ::usleep(useconds_t(std::min<qint64>(500, killAtUs - nowUs)));
         }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
-        startUs = firstWriteUs >= 0 ? std::max(startUs, firstWriteUs) : startUs + killWindowUs / 4;
+        // No write begun by the kill: the first write comes later than that.
+        startUs = std::max(startUs, firstWriteUs >= 0 ? firstWriteUs : killAtUs);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
