@@ -47,7 +47,13 @@ protected:
         page = std::make_unique<HomePage>();
         statistics = std::make_unique<HomeStatistics>(feeds, page.get(), &EventStore::countEventStatuses);
     }
-    void TearDown() override { Clock::setFixedNowForTesting({}); }
+    void TearDown() override
+    {
+        Clock::setFixedNowForTesting({});
+        // A run's worker still unlocks and clears its flag after the counts are shown: the statistics
+        // must outlive it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 5000));
+    }
 
     // The examples: domestic statuses 0, 1, 1, 2, 3, 4, 3; five international entries, two "oncoming" and
     // one "nowrunning"; personal events 报名已结束, 报名已结束, 比赛已结束.
