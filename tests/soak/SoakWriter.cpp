@@ -4,7 +4,7 @@
 // Like the program, it makes Data when missing and removes the temporary files of interrupted writes
 // before it writes anything.
 #include "AppPaths.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "SettingsStore.h"
 #include "SoakPlan.h"
 

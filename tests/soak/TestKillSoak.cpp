@@ -3,7 +3,7 @@
 // kill, every file must be whole and hold every write the writers had reported done (see SoakPlan.h);
 // the checker reads the files with its own parser.
 #include "AppPaths.h"
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "SoakCheck.h"
 #include "SoakRun.h"
 

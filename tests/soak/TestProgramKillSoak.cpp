@@ -3,7 +3,7 @@
 // moments. After every kill the files must be whole and hold every save reported done, and the next
 // copy must start with them; at the end the shipped vantrel starts on them, cleans up what the cut
 // writes left and ends normally.
-#include "AtomicFile.h"
+#include "DataFiles.h"
 #include "SettingsStore.h"
 #include "SoakCheck.h"
 #include "SoakRun.h"

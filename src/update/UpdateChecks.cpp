@@ -1,0 +1,271 @@
+#include "UpdateChecks.h"
+
+#include "OffThreadCall.h"
+#include "PushClient.h"
+#include "UiThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+// How often the background pause looks at its thread's stop request.
+constexpr int pauseSliceMs = 50;
+
+QString versionSuffix(const UpdateService& service)
+{
+    return QStringLiteral(" Ver:") + service.currentVersion();
+}
+
+UpdateMessage checkFailedMessage(const UpdateService& service, const QString& error)
+{
+    return {UpdateMessageKind::Error, QStringLiteral("版本检查失败") + versionSuffix(service), error,
+            UpdateMessageOwner::MainWindow};
+}
+
+UpdateMessage emptyListMessage(const UpdateService& service)
+{
+    return {UpdateMessageKind::Error, QStringLiteral("检测更新失败") + versionSuffix(service),
+            QStringLiteral("获取版本列表失败"), UpdateMessageOwner::None};
+}
+
+UpdateMessage mandatoryUpdateMessage(const UpdateService& service, const QString& versions)
+{
+    return {UpdateMessageKind::Success, QStringLiteral("新版本更新提示！"),
+            QStringLiteral("当前版本：") + service.currentVersion() + QStringLiteral("\r\n") + versions +
+                QStringLiteral("请更新到最新版本进行使用！关闭窗口自动更新！"),
+            UpdateMessageOwner::MainWindow};
+}
+
+UpdateMessage optionalUpdateQuestion(const UpdateService& service, const QString& versions)
+{
+    return {UpdateMessageKind::Question, QStringLiteral("新版本更新提示！"),
+            QStringLiteral("当前版本：") + service.currentVersion() + QStringLiteral("\r\n") + versions +
+                QStringLiteral("是否更新到最新版？"),
+            UpdateMessageOwner::MainWindow};
+}
+
+// Asks whether to update to an optional version. Returns true when the updater was started.
+bool offerOptionalUpdate(const UpdateService& service, UpdateCheckHost& host, const QString& versions)
+{
+    const int answer = host.showMessage(optionalUpdateQuestion(service, versions));
+    // A worker asked to stop while the question was open: the program is ending, so neither answer.
+    if (updateCheckStopRequested())
+        return false;
+    if (answer == 1) {
+        host.launchUpdater();
+        return true;
+    }
+    host.markUpdateDeclined();
+    return false;
+}
+
+// What the start-up and background checks do once a new version is known. Returns true when the
+// updater was started.
+bool offerUpdateFromWorker(const UpdateService& service, UpdateCheckHost& host,
+                           const QList<UpdateVersion>& versions)
+{
+    const QString text = versionText(versions);
+    switch (versions.first().updateType) {
+    case 1:
+        if (host.autoUpdateOn()) {
+            host.showMessage(mandatoryUpdateMessage(service, text));
+            if (updateCheckStopRequested())
+                return false;
+        }
+        host.launchUpdater();
+        return true;
+    case 0:
+        if (host.autoUpdateOn()) {
+            host.launchUpdater();
+            return true;
+        }
+        return offerOptionalUpdate(service, host, text);
+    default:
+        return false;
+    }
+}
+
+// The new-version notice to the user's push endpoint, when it is switched on and an endpoint is saved.
+void pushNewVersionNotice(const UpdateService& service, UpdateCheckHost& host, const QString& versions)
+{
+    const QString endpoint = host.pushEndpoint();
+    if (endpoint.isEmpty() || !host.newVersionPushOn())
+        return;
+    const bool sent =
+        PushClient::send(endpoint, QStringLiteral("【Vantrel】新版本通知"),
+                         QStringLiteral("【新版本通知】\r\n当前版本：") + service.currentVersion() +
+                             QStringLiteral("\r\n【更新内容】") + versions);
+    if (!sent && !updateCheckStopRequested())
+        host.showErrorNotice(QStringLiteral("错误"),
+                             QStringLiteral("微信推送失败-新版本提示，请检查接口是否正确！"));
+}
+
+// Waits for pauseMs while the thread's own events go on being processed; false when the thread was
+// asked to stop meanwhile.
+bool pauseUnlessStopped(int pauseMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!updateCheckStopRequested()) {
+        QCoreApplication::processEvents();
+        const qint64 left = pauseMs - clock.elapsed();
+        if (left <= 0)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, pauseSliceMs)));
+    }
+    return false;
+}
+
+} // namespace
+
+bool updateCheckStopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+QString refreshAnnouncement(const UpdateService& service, UpdateCheckHost& host)
+{
+    const Announcement announcement = service.fetchAnnouncement(announcementName, service.currentVersion());
+    if (announcement.success)
+        return announcement.text;
+    if (!updateCheckStopRequested()) {
+        host.showMessage({UpdateMessageKind::Error, QStringLiteral("公告获取失败") + versionSuffix(service),
+                          announcement.errorMessage, UpdateMessageOwner::MainWindow});
+    }
+    return announcement.errorMessage;
+}
+
+StartupCheckOutcome startupUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
+{
+    const VersionCheck check = service.checkVersion();
+    if (updateCheckStopRequested())
+        return StartupCheckOutcome::Failed;
+    if (!check.success) {
+        host.showMessage(checkFailedMessage(service, check.errorMessage));
+        return StartupCheckOutcome::Failed;
+    }
+    if (!check.hasNewVersion) {
+        const QString announcement = refreshAnnouncement(service, host);
+        if (updateCheckStopRequested())
+            return StartupCheckOutcome::Failed;
+        host.setAnnouncementText(announcement);
+        return StartupCheckOutcome::Completed;
+    }
+    if (check.versions.isEmpty()) {
+        host.showMessage(emptyListMessage(service));
+        return StartupCheckOutcome::Failed;
+    }
+    if (offerUpdateFromWorker(service, host, check.versions))
+        return StartupCheckOutcome::EndingProgram;
+    return updateCheckStopRequested() ? StartupCheckOutcome::Failed : StartupCheckOutcome::Completed;
+}
+
+void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
+{
+    // Clicks are processed while the transfer runs; one check at a time is enough.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Reset
+    {
+        ~Reset() { running = false; }
+    } reset;
+
+    // The job gets its own copy of the service: it may outlive this call when the program quits.
+    const VersionCheck check = isUiThread() ? callOffThread([copy = service] { return copy.checkVersion(); })
+                                            : service.checkVersion();
+    if (!check.success && check.errorMessage.isEmpty())
+        return; // the program is quitting
+    if (!check.success) {
+        host.showMessage(checkFailedMessage(service, check.errorMessage));
+        return;
+    }
+    if (!check.hasNewVersion) {
+        host.showMessage({UpdateMessageKind::Success, QStringLiteral("软件为最新版本！"),
+                          QStringLiteral("无更新内容！"), UpdateMessageOwner::MainWindow});
+        return;
+    }
+    if (check.versions.isEmpty()) {
+        host.showMessage(emptyListMessage(service));
+        return;
+    }
+    const QString text = versionText(check.versions);
+    switch (check.versions.first().updateType) {
+    case 1:
+        host.showMessage(mandatoryUpdateMessage(service, text));
+        host.launchUpdater();
+        return;
+    case 0:
+        offerOptionalUpdate(service, host, text);
+        return;
+    default:
+        return;
+    }
+}
+
+bool backgroundUpdateCheck(const VersionCheck& check, const UpdateService& service, UpdateCheckHost& host,
+                           bool* announcementShown)
+{
+    if (announcementShown)
+        *announcementShown = false;
+    if (!check.success) {
+        host.showMessage(checkFailedMessage(service, check.errorMessage));
+        return false;
+    }
+    if (!check.hasNewVersion) {
+        const QString announcement = refreshAnnouncement(service, host);
+        if (updateCheckStopRequested())
+            return false;
+        host.setAnnouncementText(announcement);
+        if (announcementShown)
+            *announcementShown = true;
+        return false;
+    }
+    if (check.versions.isEmpty()) {
+        host.showMessage(emptyListMessage(service));
+        return false;
+    }
+    pushNewVersionNotice(service, host, versionText(check.versions));
+    if (updateCheckStopRequested())
+        return false;
+    return offerUpdateFromWorker(service, host, check.versions);
+}
+
+bool backgroundUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
+{
+    const VersionCheck check = service.checkVersion();
+    if (updateCheckStopRequested())
+        return false;
+    return backgroundUpdateCheck(check, service, host);
+}
+
+void runBackgroundUpdateWorker(const UpdateService& service, UpdateCheckHost& host, int pauseMs)
+{
+    for (;;) {
+        if (!pauseUnlessStopped(pauseMs))
+            return;
+        // The document says whether this cycle checks. A cycle that cannot read it stays silent: the
+        // user heard of an unreachable service at start-up or on a click, and a message every few
+        // minutes while offline would help no one.
+        const VersionCheck check = service.checkVersion();
+        if (updateCheckStopRequested())
+            return;
+        if (!check.success || !check.backgroundCheck)
+            continue;
+        bool announcementShown = false;
+        if (backgroundUpdateCheck(check, service, host, &announcementShown))
+            return;
+        if (updateCheckStopRequested())
+            return;
+        // The announcement follows the check, unless the check has just put it there.
+        if (!announcementShown) {
+            const QString announcement = refreshAnnouncement(service, host);
+            if (updateCheckStopRequested())
+                return;
+            host.setAnnouncementText(announcement);
+        }
+    }
+}

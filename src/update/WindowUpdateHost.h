@@ -1,0 +1,50 @@
+#pragma once
+
+#include "UpdateChecks.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// The update checks' host in the program: task dialogs and the message window over the main window,
+// asked on the user-interface thread while a worker waits for the answer, and the program's own labels
+// and switches through the functions it is given.
+//
+// Workers hold it by reference and are not waited for at shutdown, so it must live as long as the
+// process (create it once and never destroy it, as the other process-wide services).
+class WindowUpdateHost : public UpdateCheckHost
+{
+public:
+    struct Bindings
+    {
+        // The owner of the messages; read on the user-interface thread only. Once it is gone, messages
+        // that belong to it are no longer shown (the program is ending).
+        QPointer<QWidget> mainWindow;
+        // Run on the user-interface thread; each guards its own widgets.
+        std::function<void(const QString&)> setAnnouncementText; // 标签EX18
+        std::function<void()> markUpdateDeclined;                // 标签EX_版本 turns red
+        // Run on the user-interface thread from its event loop after the updater was started: destroys
+        // the main window (its shutdown saves the work time) and ends the process with exit code 0.
+        std::function<void()> endProgram;
+        // Read from any thread (atomics or values that do not change).
+        std::function<bool()> autoUpdateOn;
+        std::function<bool()> newVersionPushOn;
+        std::function<QString()> pushEndpoint; // 接口 of section 微信推送, read at each call
+        QString programDirectory;              // where the updater is
+    };
+
+    explicit WindowUpdateHost(Bindings bindings);
+
+    int showMessage(const UpdateMessage& message) override;
+    void showErrorNotice(const QString& title, const QString& text) override;
+    void setAnnouncementText(const QString& text) override;
+    void markUpdateDeclined() override;
+    void launchUpdater() override;
+    bool autoUpdateOn() const override;
+    bool newVersionPushOn() const override;
+    QString pushEndpoint() const override;
+
+private:
+    const Bindings m_bindings;
+};
