@@ -14,6 +14,7 @@
 #include "MessageWindow.h"
 #include "PictureButton.h"
 #include "Pictures.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
@@ -22,6 +23,7 @@
 #include "UiStyle.h"
 #include "WebPage.h"
 #include "WindowEffects.h"
+#include "WorkTimeTracker.h"
 #include "WorkerThreads.h"
 
 #include <QApplication>
@@ -73,9 +75,10 @@ MainWindow::MainWindow(SplashWindow* splash, bool backgroundStart)
     图片按钮EX_首页介绍->setSelected(true);
     setUpCompetitionColumns(domesticPage->超级列表框EX1, globalPage->超级列表框EX2, nullptr);
     homePage->showGreeting();
+    workTimeTracker = new WorkTimeTracker(homePage->findChild<QLabel*>(QStringLiteral("标签EX17")), this);
+    workTimeTracker->loadToday();
     标签EX_版本->setText(QStringLiteral("Ver.1.1.0"));
-    pageAnimationOn =
-        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, true);
+    settingsPage->applyStoredSettings();
 
     FeedClient& feeds = AppServices::feedClient();
     feeds.domesticFeedLoaded = false;
@@ -210,11 +213,10 @@ void MainWindow::buildPages()
     domesticPage->setRefreshHook(countRefreshedFeed);
     globalPage->setRefreshHook(countRefreshedFeed);
 
-    // The personal events and settings pages are not part of the program yet; they stay empty.
+    // The personal events page is not part of the program yet; it stays empty.
     auto* eventsPage = new QWidget;
     eventsPage->setObjectName(QStringLiteral("页面_我的赛事"));
-    auto* settingsPage = new QWidget;
-    settingsPage->setObjectName(QStringLiteral("页面_功能设置"));
+    settingsPage = new SettingsPage(this, pageAnimationOn);
 
     选择夹EX1->addWidget(domesticPage);
     选择夹EX1->addWidget(globalPage);
@@ -378,6 +380,7 @@ void MainWindow::startupPoll()
         showFromTray();
     else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
         showMinimized(); // no notification area: never leave the user without a window
+    settingsPage->showBackgroundStart(backgroundStart);
     delete m_splash;
     // The toast waits while it shows; let the poll return first.
     QTimer::singleShot(0, this, &MainWindow::reportFailedFeeds);
@@ -454,7 +457,7 @@ void MainWindow::runShutdownSteps()
         return;
     m_exiting = true;
     时钟1->stop();
-    saveWorkTime();
+    workTimeTracker->finish(); // stops counting, then stores today's count
     AppServices::workers().stopAll(workerStopBoundMs);
     // A slide's steps must not outlive the page control they move.
     if (pageSlideAnimator().isRunning())

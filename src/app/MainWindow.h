@@ -17,6 +17,8 @@ class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
 class SplashWindow;
+class SettingsPage;
+class WorkTimeTracker;
 
 // The borderless main window: navigation column, title strip, the six pages, the tray icon, and the
 // start-up poll and shutdown of the whole program.
@@ -78,6 +80,8 @@ public:
     DomesticListPage* domesticPage = nullptr;
     GlobalListPage* globalPage = nullptr;
     HomePage* homePage = nullptr;
+    SettingsPage* settingsPage = nullptr;
+    WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
     std::shared_ptr<HomeStatistics> homeStatistics; // shared with worker 5, see above
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* 托盘菜单 = nullptr;
