@@ -8,15 +8,6 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 seconds="${2:-30}"
 
-switches() {
-    local pid=$1 total=0 n
-    for status in /proc/"$pid"/task/*/status; do
-        n=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' "$status" 2>/dev/null || echo 0)
-        total=$((total + n))
-    done
-    echo "$total"
-}
-
 per_thread() {
     local pid=$1
     for task in /proc/"$pid"/task/*; do
@@ -40,17 +31,23 @@ measure() {
     # Past start-up, the wait for the missing calendars and the error toast.
     sleep 10
     local before after
-    local threads_before
-    threads_before="$(per_thread "$pid")"
-    before=$(switches "$pid")
+    before="$(per_thread "$pid")"
     sleep "$seconds"
-    after=$(switches "$pid")
-    echo "$label: $((after - before)) context switches in ${seconds} s =" \
-        "$(awk -v d=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.2f", d / s }') per second"
-    echo "  per thread (id name switches-in-the-stretch):"
-    awk 'NR == FNR { before[$1] = $2; next }
-         { name = $0; sub(/^[^ ]+ [^ ]+ /, "", name); printf "    %s %s %d\n", $1, name, $2 - before[$1] }' \
-        <(echo "$threads_before") <(per_thread "$pid")
+    after="$(per_thread "$pid")"
+    # Threads present at the end, each with its switches in the stretch (a thread that ended in the
+    # stretch, such as an idle pool thread expiring, is not counted).
+    awk -v label="$label" -v seconds="$seconds" '
+        NR == FNR { before[$1] = $2; next }
+        {
+            name = $0; sub(/^[^ ]+ [^ ]+ /, "", name)
+            delta = $2 - ($1 in before ? before[$1] : 0)
+            total += delta
+            lines = lines sprintf("    %s %s %d\n", $1, name, delta)
+        }
+        END {
+            printf "%s: %d context switches in %d s = %.2f per second\n", label, total, seconds, total / seconds
+            printf "  per thread (id name switches):\n%s", lines
+        }' <(echo "$before") <(echo "$after")
     kill -TERM "$pid"
     wait "$pid" || true
     rm -rf "$dir"
