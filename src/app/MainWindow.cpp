@@ -10,6 +10,7 @@
 #include "InternationalListPage.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "StartupSequence.h"
 #include "TaskDialogBox.h"
@@ -184,11 +185,10 @@ void MainWindow::buildPages()
     feeds.setDomesticSink(domesticPage->rowSink());
     feeds.setGlobalSink(internationalPage->rowSink());
 
-    // The personal events and settings pages are not part of the program yet; they stay empty.
+    // The personal events page is not part of the program yet; it stays empty.
     auto* eventsPage = new QWidget;
     eventsPage->setObjectName(QStringLiteral("页面_我的赛事"));
-    auto* settingsPage = new QWidget;
-    settingsPage->setObjectName(QStringLiteral("页面_功能设置"));
+    settingsPage = new SettingsPage(this, pageAnimationOn);
 
     pageStack->addWidget(domesticPage);
     pageStack->addWidget(internationalPage);

@@ -12,6 +12,8 @@ class QStackedWidget;
 class QSystemTrayIcon;
 class SplashWindow;
 class StartupSequence;
+class SettingsPage;
+class WorkTimeTracker;
 
 // The borderless main window: navigation column, title strip, the six pages and the tray icon. How
 // the program starts and stops behind it is StartupSequence's.
@@ -70,6 +72,8 @@ public:
     DomesticListPage* domesticPage = nullptr;
     InternationalListPage* internationalPage = nullptr;
     HomePage* homePage = nullptr;
+    SettingsPage* settingsPage = nullptr;
+    WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
 

@@ -15,6 +15,7 @@
 #include "InternationalListPage.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
@@ -22,6 +23,7 @@
 #include "UiThread.h"
 #include "VantrelVersion.h"
 #include "WindowEffects.h"
+#include "WorkTimeTracker.h"
 #include "WorkerThreads.h"
 
 #include <QLabel>
@@ -73,9 +75,10 @@ void StartupSequence::begin()
     m_window.selectPage(MainWindow::HomePageIndex, m_window.homeButton);
     setUpCompetitionColumns(m_window.domesticPage->list(), m_window.internationalPage->list(), nullptr);
     m_window.homePage->showGreeting();
+    m_window.workTimeTracker = new WorkTimeTracker(m_window.homePage->workTimeLabel, &m_window);
+    m_window.workTimeTracker->loadToday();
     m_window.versionLabel->setText(QStringLiteral("Ver." VANTREL_VERSION));
-    m_window.pageAnimationOn =
-        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, true);
+    m_window.settingsPage->applyStoredSettings();
 
     FeedClient& feeds = AppServices::feedClient();
     feeds.setBaseUrl(SettingsStore::feedBaseUrl());
@@ -163,6 +166,7 @@ void StartupSequence::poll()
         m_window.showFromTray();
     else if (!m_secondCopy && !QSystemTrayIcon::isSystemTrayAvailable())
         m_window.showMinimized(); // no notification area: never leave the user without a window
+    m_window.settingsPage->showBackgroundStart(m_window.backgroundStart);
     delete m_splash;
     // The toast waits while it shows; let the poll return first.
     QTimer::singleShot(0, this, &StartupSequence::reportFailedFeeds);
@@ -197,6 +201,9 @@ void StartupSequence::shutDown()
         return;
     m_shutDown = true;
     startupPollTimer->stop();
+    // Stops counting, then stores today's count: every way out keeps the seconds since the last save.
+    if (m_window.workTimeTracker)
+        m_window.workTimeTracker->finish();
     AppServices::workers().stopAll(workerStopBoundMs);
     // A slide's steps must not outlive the page control they move.
     if (pageSlideAnimator().isRunning())

@@ -194,6 +194,7 @@ QLabel#标签EX18 { color: %{captionText}; line-height: 150%; }
 QToolButton[jump="true"] { border: none; background: transparent; border-radius: 14px; }
 QToolButton[jump="true"]:hover { background: %{accentTintStrong}; }
 QLabel[caption="true"] { color: %{mutedText}; }
+QLabel[panelTitle="true"] { color: %{accent}; }
 QToolButton#关闭按钮 { border: none; border-radius: 4px; background: transparent; }
 QToolButton#关闭按钮:hover { background: %{hoverBackground}; }
 )";

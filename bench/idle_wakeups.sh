@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Wake-ups of the idle program: context switches of all its threads (from /proc/<pid>/task/*/status)
+# over a stretch of time, once with the main window shown and once started hidden (后台运行 on).
+# Run it on a desktop of its own:
+#   tests/desktop/run-on-desktop.sh bench/idle_wakeups.sh [build folder] [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+seconds="${2:-30}"
+
+per_thread() {
+    local pid=$1
+    for task in /proc/"$pid"/task/*; do
+        printf '%s %s %s\n' "$(basename "$task")" \
+            "$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status")" \
+            "$(cat "$task/comm")"
+    done
+}
+
+measure() {
+    local label=$1 background=$2
+    local dir
+    dir="$(mktemp -d)"
+    cp "$build/vantrel" "$dir/vantrel"
+    mkdir -m 700 "$dir/Data"
+    # conf.ini in code page 936: calendars from a port where nobody listens, so nothing leaves the machine.
+    printf '[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl=http://127.0.0.1:9/\r\n[常规设置]\r\n后台运行=%s\r\n' \
+        "$background" | iconv -f UTF-8 -t GB18030 >"$dir/Data/conf.ini"
+    "$dir/vantrel" >"$dir/out.log" 2>&1 &
+    local pid=$!
+    # Past start-up, the wait for the missing calendars and the error toast.
+    sleep 10
+    local before after
+    before="$(per_thread "$pid")"
+    sleep "$seconds"
+    after="$(per_thread "$pid")"
+    # Threads present at the end, each with its switches in the stretch (a thread that ended in the
+    # stretch, such as an idle pool thread expiring, is not counted).
+    awk -v label="$label" -v seconds="$seconds" '
+        NR == FNR { before[$1] = $2; next }
+        {
+            name = $0; sub(/^[^ ]+ [^ ]+ /, "", name)
+            delta = $2 - ($1 in before ? before[$1] : 0)
+            total += delta
+            lines = lines sprintf("    %s %s %d\n", $1, name, delta)
+        }
+        END {
+            printf "%s: %d context switches in %d s = %.2f per second\n", label, total, seconds, total / seconds
+            printf "  per thread (id name switches):\n%s", lines
+        }' <(echo "$before") <(echo "$after")
+    kill -TERM "$pid"
+    wait "$pid" || true
+    rm -rf "$dir"
+}
+
+measure "window shown" "关"
+measure "started hidden" "开"

@@ -1,0 +1,3 @@
+#include "RuntimeSwitches.h"
+
+std::atomic<bool> RuntimeSwitches::autoUpdateOn{false};

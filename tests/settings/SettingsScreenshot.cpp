@@ -1,0 +1,46 @@
+// Photographs the settings page for the documentation. Run it on a real X display with a window manager
+// (tests/desktop/run-on-desktop.sh): it grabs the screen, so the page looks as a user sees it.
+// Usage: settings_screenshot [output folder]
+#include "AppServices.h"
+#include "MainWindow.h"
+#include "PictureButton.h"
+#include "SettingsStore.h"
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppServices::applyStyleSheet(app);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+
+    TempProgramDirectory programDirectory;
+    TestHttpServer server;
+    SettingsStore::ensureDataDirectory();
+    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
+                             server.serveSampleCalendars());
+    // Some switches on, so both states show.
+    SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::内存优化, true);
+    SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, false);
+
+    auto* window = new MainWindow(nullptr, false);
+    while (!window->startupComplete())
+        QTest::qWait(50);
+    window->findChild<PictureButton*>(QStringLiteral("图片按钮EX_功能设置"))->click();
+    QTest::qWait(400);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, window->x(), window->y(),
+                                                                      window->width(), window->height());
+    const QString path = QDir(folder).filePath(QStringLiteral("settings-page.png"));
+    std::printf("%s %s\n", shot.save(path) ? "wrote" : "could not write", qPrintable(path));
+    window->exitProgram();
+    QTest::qWait(100);
+    return 0;
+}

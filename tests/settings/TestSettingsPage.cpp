@@ -1,0 +1,405 @@
+// The settings page driven through its switches by object name, on the offscreen platform: each click
+// stores its key, applies its effect and confirms the new state with a toast on the main window; the
+// stored settings are applied from a conf.ini as Windows writes it.
+#include "Autostart.h"
+#include "CodePage.h"
+#include "RuntimeSwitches.h"
+#include "SettingsPage.h"
+#include "SettingsStore.h"
+#include "SwitchButton.h"
+#include "TestSupport.h"
+#include "Toast.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString section = SettingsStore::Section::常规设置;
+
+// A main window stand-in with the page in it, in a fresh program directory, with the autostart folder in
+// a temporary XDG_CONFIG_HOME.
+class SettingsPageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+        ASSERT_TRUE(QDir().mkpath(program.dataPath()));
+        RuntimeSwitches::autoUpdateOn = false;
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.setGeometry(100, 80, 1163, 692);
+        page = new SettingsPage(&window, pageAnimationOn, &window);
+        page->move(151, 42);
+    }
+
+    void TearDown() override
+    {
+        delete Toast::currentWindow();
+        if (m_hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        RuntimeSwitches::autoUpdateOn = false;
+    }
+
+    void showWindow()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    SwitchButton* switchNamed(const QString& name) { return page->findChild<SwitchButton*>(name); }
+
+    // Clicks a switch and returns the texts of the toast that is on screen while the click is handled.
+    QStringList clickAndReadToast(SwitchButton* button)
+    {
+        QStringList texts;
+        QTimer::singleShot(300, [&texts] {
+            if (QWidget* toast = Toast::currentWindow()) {
+                for (const QLabel* label : toast->findChildren<QLabel*>())
+                    texts.append(label->text());
+            }
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return texts;
+    }
+
+    static QString storedFlag(const QString& key)
+    {
+        return SettingsStore::readText(section, key, QStringLiteral("(missing)"));
+    }
+
+    static QString autostartEntry()
+    {
+        return Autostart::entryPath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
+
+    bool isTopMost() const
+    {
+        const bool widgetFlag = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (QWindow* handle = window.windowHandle())
+            return widgetFlag && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
+        return widgetFlag;
+    }
+
+    QTemporaryDir configHome;
+    TempProgramDirectory program;
+    QWidget window;
+    bool pageAnimationOn = true;
+    SettingsPage* page = nullptr;
+
+private:
+    bool m_hadConfigHome = false;
+    QByteArray m_oldConfigHome;
+};
+
+TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheSixSwitchesInTwoColumns)
+{
+    EXPECT_EQ(page->objectName(), QStringLiteral("页面_功能设置"));
+    const auto* general = page->findChild<QWidget*>(QStringLiteral("图片框EX25"));
+    const auto* push = page->findChild<QWidget*>(QStringLiteral("图片框EX26"));
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("标签EX22"))->text(), QStringLiteral("常规设置"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("标签EX20"))->text(), QStringLiteral("微信推送"));
+    EXPECT_FALSE(general->geometry().intersects(push->geometry()));
+
+    // Left column top to bottom, then the right column; each label to the left of its switch.
+    const struct
+    {
+        QString switchName;
+        QString labelName;
+        QString caption;
+    } columns[2][3] = {
+        {{QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("标签EX_后台运行1"),
+          QStringLiteral("置于顶层")},
+         {QStringLiteral("滑动按钮EX_开机启动"), QStringLiteral("标签EX_开启自启"),
+          QStringLiteral("开机启动Vantrel")},
+         {QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("标签EX_后台运行"),
+          QStringLiteral("启动后默认后台运行")}},
+        {{QStringLiteral("滑动按钮EX_内存优化"), QStringLiteral("标签EX_内存优化"),
+          QStringLiteral("周期自动优化内存")},
+         {QStringLiteral("滑动按钮EX_切换动画"), QStringLiteral("标签EX_切换动画"),
+          QStringLiteral("列表切换动画")},
+         {QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("标签EX_后台运行2"),
+          QStringLiteral("有更新时自动更新")}},
+    };
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            const auto& c = columns[column][row];
+            SCOPED_TRACE(c.switchName.toStdString());
+            const SwitchButton* button = switchNamed(c.switchName);
+            const auto* label = page->findChild<QLabel*>(c.labelName);
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(button->parentWidget(), general);
+            EXPECT_EQ(label->text(), c.caption);
+            EXPECT_LE(label->geometry().right(), button->geometry().left());
+            EXPECT_EQ(label->geometry().center().y(), button->geometry().center().y());
+            EXPECT_EQ(label->buddy(), button);
+            if (row > 0) {
+                const SwitchButton* above = switchNamed(columns[column][row - 1].switchName);
+                EXPECT_EQ(button->x(), above->x());
+                EXPECT_GT(button->y(), above->y());
+            }
+            if (column > 0) {
+                EXPECT_GT(button->x(), switchNamed(columns[0][row].switchName)->x());
+            }
+        }
+    }
+}
+
+TEST_F(SettingsPageTest, FreshStartShowsAnimationOnAndEverythingElseOff)
+{
+    pageAnimationOn = false;
+    RuntimeSwitches::autoUpdateOn = true;
+    page->applyStoredSettings();
+
+    EXPECT_TRUE(page->pageAnimationSwitch->isChecked());
+    EXPECT_TRUE(pageAnimationOn);
+    for (const SwitchButton* off : {page->stayOnTopSwitch, page->autostartSwitch, page->backgroundRunSwitch,
+                                    page->memoryTrimSwitch, page->autoUpdateSwitch})
+        EXPECT_FALSE(off->isChecked()) << off->objectName().toStdString();
+    EXPECT_FALSE(RuntimeSwitches::autoUpdateOn);
+    EXPECT_FALSE(page->isTrimming());
+    EXPECT_FALSE(isTopMost());
+    // Applying reads only: no file is written, no autostart entry made.
+    EXPECT_FALSE(QFile::exists(program.dataPath(QStringLiteral("conf.ini"))));
+    EXPECT_FALSE(QFile::exists(autostartEntry()));
+}
+
+TEST_F(SettingsPageTest, EachSwitchStoresItsKeyAppliesItsEffectAndConfirmsTheNewState)
+{
+    showWindow();
+    page->applyStoredSettings();
+    const QRect geometryBefore = window.geometry();
+
+    // The effect of each switch, or nothing for 后台运行, which acts at the next start only.
+    const struct
+    {
+        QString switchName;
+        QString key;
+        std::function<std::optional<bool>()> effect;
+        QString onToast;
+        QString offToast;
+    } switches[] = {
+        {QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("置于顶层"), [this] { return isTopMost(); },
+         QStringLiteral("已设置窗口置于顶层！"), QStringLiteral("已关闭窗口置于顶层！")},
+        {QStringLiteral("滑动按钮EX_开机启动"), QStringLiteral("开机启动"),
+         [] { return QFile::exists(autostartEntry()); }, QStringLiteral("已设置开机自动启动Vantrel！"),
+         QStringLiteral("已关闭开机自动启动Vantrel！")},
+        {QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("后台运行"),
+         [] { return std::optional<bool>(); }, QStringLiteral("已设置启动后默认后台运行！"),
+         QStringLiteral("已关闭启动后默认后台运行！")},
+        {QStringLiteral("滑动按钮EX_内存优化"), QStringLiteral("内存优化"),
+         [this] { return page->isTrimming(); }, QStringLiteral("已设置周期自动优化内存！"),
+         QStringLiteral("已关闭周期自动优化内存！")},
+        {QStringLiteral("滑动按钮EX_切换动画"), QStringLiteral("切换动画"),
+         [this] { return pageAnimationOn; }, QStringLiteral("已开启列表切换动画！"),
+         QStringLiteral("已关闭列表切换动画！")},
+        {QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("自动更新"),
+         [] { return RuntimeSwitches::autoUpdateOn.load(); }, QStringLiteral("已开启有更新时自动更新！"),
+         QStringLiteral("已关闭有更新时自动更新！")},
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.switchName.toStdString());
+        SwitchButton* button = switchNamed(s.switchName);
+        ASSERT_NE(button, nullptr);
+        const bool initial = button->isChecked();
+        for (const bool on : {!initial, initial}) {
+            const QStringList toast = clickAndReadToast(button);
+            EXPECT_EQ(button->isChecked(), on);
+            EXPECT_EQ(storedFlag(s.key), on ? QStringLiteral("开") : QStringLiteral("关"));
+            if (const std::optional<bool> effect = s.effect()) {
+                EXPECT_EQ(*effect, on);
+            }
+            EXPECT_TRUE(toast.contains(on ? s.onToast : s.offToast)) << toast.join(u'|').toStdString();
+        }
+    }
+    // The autostart entry starts this executable by its full path.
+    QTest::mouseClick(page->autostartSwitch, Qt::LeftButton);
+    QFile entry(autostartEntry());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains(QCoreApplication::applicationFilePath()));
+    // No switch moved, resized or hid the window.
+    EXPECT_EQ(window.geometry(), geometryBefore);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SettingsPageTest, AutostartThatCannotBeWrittenIsStillStoredAndConfirmed)
+{
+    // XDG_CONFIG_HOME names a file: no autostart folder can be made in it.
+    const QString blocker = configHome.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
+    showWindow();
+
+    const QStringList toast = clickAndReadToast(page->autostartSwitch);
+    EXPECT_TRUE(page->autostartSwitch->isChecked());
+    EXPECT_EQ(storedFlag(QStringLiteral("开机启动")), QStringLiteral("开"));
+    EXPECT_TRUE(toast.contains(QStringLiteral("已设置开机自动启动Vantrel！")))
+        << toast.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
+}
+
+TEST_F(SettingsPageTest, StayOnTopChangesTheWindowInPlaceShownOrHidden)
+{
+    showWindow();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QRect geometry = window.geometry();
+    QSignalSpy visibility(handle, &QWindow::visibleChanged);
+
+    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    EXPECT_TRUE(isTopMost());
+    EXPECT_EQ(window.windowHandle(), handle); // not re-created
+    EXPECT_EQ(window.geometry(), geometry);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(visibility.count(), 0); // never hidden and shown again
+
+    window.hide();
+    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    EXPECT_FALSE(isTopMost());
+    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    EXPECT_TRUE(isTopMost());
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(window.geometry(), geometry);
+
+    // The flag reaches a native window that is made later, too.
+    QWidget later;
+    setWindowStaysOnTop(&later, true);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_TRUE(later.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SettingsPageTest, TrimTimerRunsOnlyWhileOnAndRestartsItsPeriod)
+{
+    showWindow();
+    const QTimer* trim = page->trimTimer();
+    ASSERT_NE(trim, nullptr);
+    EXPECT_FALSE(trim->isActive());
+
+    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    EXPECT_TRUE(trim->isActive());
+    EXPECT_EQ(trim->interval(), 30000);
+    QTest::qWait(1200); // the toast's second, and some more, passes on the trim period
+    const int remainingBefore = trim->remainingTime();
+    EXPECT_LT(remainingBefore, 29000);
+
+    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    EXPECT_FALSE(trim->isActive()); // stopped at once, not at the end of its period
+
+    // On again: a fresh 30-second period, measured from the click.
+    QTimer::singleShot(0, page, [&] { EXPECT_GE(trim->remainingTime(), remainingBefore); });
+    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    EXPECT_TRUE(trim->isActive());
+}
+
+TEST_F(SettingsPageTest, SwitchIsAKeyboardAndAccessibleCheckBox)
+{
+    showWindow();
+    SwitchButton* button = page->pageAnimationSwitch;
+    page->applyStoredSettings();
+    ASSERT_TRUE(button->isChecked());
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("列表切换动画"));
+    EXPECT_TRUE(accessible->state().checkable);
+    EXPECT_TRUE(accessible->state().checked);
+    EXPECT_TRUE(accessible->state().focusable);
+
+    window.activateWindow();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return button->hasFocus(); }, 2000));
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(accessible->state().checked);
+    EXPECT_FALSE(pageAnimationOn);
+    EXPECT_EQ(storedFlag(QStringLiteral("切换动画")), QStringLiteral("关"));
+
+    // A click on the label beside the switch toggles it as well.
+    QTest::mouseClick(page->findChild<QLabel*>(QStringLiteral("标签EX_切换动画")), Qt::LeftButton);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(pageAnimationOn);
+}
+
+TEST_F(SettingsPageTest, BackgroundStartSwitchShowsTheValueReadAtStartOnly)
+{
+    SettingsStore::writeFlag(section, QStringLiteral("后台运行"), true);
+    page->applyStoredSettings();
+    EXPECT_FALSE(page->backgroundRunSwitch->isChecked()); // set when the splash closes, not here
+    page->showBackgroundStart(true);
+    EXPECT_TRUE(page->backgroundRunSwitch->isChecked());
+    page->showBackgroundStart(false);
+    EXPECT_FALSE(page->backgroundRunSwitch->isChecked());
+    // Showing a state stores nothing and announces nothing.
+    EXPECT_EQ(storedFlag(QStringLiteral("后台运行")), QStringLiteral("开"));
+    EXPECT_EQ(Toast::currentWindow(), nullptr);
+}
+
+// conf.ini as Windows writes it: code page 936, CR LF line ends, and values a user may have typed.
+TEST_F(SettingsPageTest, StoredSettingsFromAWindowsFileWithOddValues)
+{
+    const struct
+    {
+        const char* file; // UTF-8 here, stored in code page 936
+        bool stayOnTop, autostart, autoUpdate, trimming, pageAnimation;
+    } cases[] = {
+        // Blanks around a value are trimmed, as the profile functions do; "on", "1" and "" are not "开".
+        {"[常规设置]\n置于顶层=开 \n开机启动=on\n内存优化= 开\n切换动画=1\n", true, false, false, true,
+         false},
+        // Quotes around a value are dropped; a missing 切换动画 is on.
+        {"[常规设置]\n置于顶层=\"开\"\n开机启动=开\n自动更新=开\n内存优化=关\n", true, true, true, false,
+         true},
+        {"; hand-edited\n[其他]\n切换动画=关\n[常规设置]\n切换动画=\n自动更新=开开\n", false, false, false,
+         false, false},
+        // The first of two sections of the same name wins.
+        {"[常规设置]\n切换动画=开\n[常规设置]\n切换动画=关\n置于顶层=开\n", false, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString text = QString::fromUtf8(c.file);
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        QFile file(program.dataPath(QStringLiteral("conf.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(CodePage::fromUnicode(text));
+        file.close();
+
+        bool animation = !c.pageAnimation;
+        SettingsPage fresh(&window, animation);
+        fresh.applyStoredSettings();
+        EXPECT_EQ(fresh.stayOnTopSwitch->isChecked(), c.stayOnTop);
+        EXPECT_EQ(isTopMost(), c.stayOnTop);
+        EXPECT_EQ(fresh.autostartSwitch->isChecked(), c.autostart);
+        EXPECT_EQ(fresh.autoUpdateSwitch->isChecked(), c.autoUpdate);
+        EXPECT_EQ(RuntimeSwitches::autoUpdateOn.load(), c.autoUpdate);
+        EXPECT_EQ(fresh.memoryTrimSwitch->isChecked(), c.trimming);
+        EXPECT_EQ(fresh.isTrimming(), c.trimming);
+        EXPECT_EQ(fresh.pageAnimationSwitch->isChecked(), c.pageAnimation);
+        EXPECT_EQ(animation, c.pageAnimation);
+        EXPECT_FALSE(fresh.backgroundRunSwitch->isChecked());
+        // The autostart switch only shows the stored state: no entry is made at start.
+        EXPECT_FALSE(QFile::exists(autostartEntry()));
+    }
+}
+
+} // namespace
