@@ -125,11 +125,7 @@ TEST_P(WriteFailureTest, ReportsFailureKeepsOldFileAndLeavesNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, ::testing::ValuesIn(writerCases),
-<<<<<<< HEAD
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
-=======
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
->>>>>>> tidy-core
 
 TEST(DataFiles, TargetWhoseParentIsARegularFileIsRefused)
 {

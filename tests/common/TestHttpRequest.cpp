@@ -175,11 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"AnyLineBreakSplitsAndControlsAreRemoved", QStringLiteral("a: 1\nb: 2\rc: 3\x01\x7f"),
                    QStringList{QStringLiteral("A: 1"), QStringLiteral("B: 2"), QStringLiteral("C: 3")} +
                        allAppended}),
-<<<<<<< HEAD
     [](const ::testing::TestParamInfo<HeaderCase>& testInfo) { return std::string(testInfo.param.name); });
-=======
-    [](const ::testing::TestParamInfo<HeaderCase>& caseInfo) { return std::string(caseInfo.param.name); });
->>>>>>> tidy-core
 
 TEST(HeaderLines, RefererCarriesTheUrlWithUnsafeBytesEncoded)
 {
@@ -451,16 +447,9 @@ TEST_F(HttpRequestTest, MalformedUrlsFailWithoutAnyRequest)
     TestHttpServer server;
     server.serveBody(QStringLiteral("/x"), "body");
     const QString port = QString::number(server.port());
-<<<<<<< HEAD
     for (const QString& url : {QString(QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x")),
                                QString(QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x")),
                                QString(QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x")), QString()})
-=======
-    const QString urls[] = {QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x"),
-                            QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x"),
-                            QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x"), QString()};
-    for (const QString& url : urls)
->>>>>>> tidy-core
         EXPECT_TRUE(HttpRequest(url).isEmpty()) << url.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
