@@ -46,10 +46,9 @@ void WindowUpdateHost::showErrorNotice(const QString& title, const QString& text
     runOnUiAndWait([title, text, mainWindow = m_bindings.mainWindow] {
         if (!mainWindow)
             return;
-        showMessageWindow(mainWindow.data(), {.title = title,
-                                              .icon = MessageIcon::Error,
-                                              .message = text,
-                                              .buttons = MessageButtons::GotIt});
+        showMessageWindow(
+            mainWindow.data(),
+            {.title = title, .icon = MessageIcon::Error, .message = text, .buttons = MessageButtons::GotIt});
     });
 }
 

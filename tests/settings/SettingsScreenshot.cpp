@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "UiStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    AppServices::applyStyleSheet(app);
+    UiStyle::applyApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
 

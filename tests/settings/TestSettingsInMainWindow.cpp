@@ -97,8 +97,8 @@ TEST_P(BackgroundStartSwitch, IsSetFromTheStartValueWhenStartupCompletes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, BackgroundStartSwitch, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Hidden" : "Shown");
+                         [](const testing::TestParamInfo<bool>& caseInfo) {
+                             return std::string(caseInfo.param ? "Hidden" : "Shown");
                          });
 
 TEST_F(SettingsInMainWindowTest, TrayExitStoresTheSecondsSinceTheLastSave)

@@ -88,10 +88,10 @@ TEST_P(WorkTimeAtTermination, StoresTheSecondsSinceTheLastSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WorkTimeAtTermination, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
+                         [](const testing::TestParamInfo<int>& caseInfo) {
+                             return std::string(caseInfo.param == SIGTERM  ? "SIGTERM"
+                                                : caseInfo.param == SIGINT ? "SIGINT"
+                                                                           : "SIGHUP");
                          });
 
 } // namespace
