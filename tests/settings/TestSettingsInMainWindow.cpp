@@ -61,7 +61,9 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     EXPECT_EQ(pages->indexOf(page), MainWindow::SettingsPageIndex);
 
     ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
-    EXPECT_TRUE(label->text().startsWith(QStringLiteral("您今天已经工作了2小时0分")))
+    // The first tick may come just after start-up's first poll: both are one second after creation.
+    EXPECT_TRUE(
+        waitFor([&] { return label->text().startsWith(QStringLiteral("您今天已经工作了2小时0分")); }, 3000))
         << label->text().toStdString();
     window->findChild<PictureButton*>(QStringLiteral("图片按钮EX_功能设置"))->click();
     EXPECT_EQ(pages->currentWidget(), page);
