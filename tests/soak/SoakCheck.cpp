@@ -294,9 +294,16 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
     }
 
     // Nothing else in the files, and nothing else in the folders but temporary files of interrupted writes.
+    // The program keeps its own day's work time in the same section ("<date>=<H>小时<M>分<S>秒"): such a
+    // record is the program's, every other key counts as one of the soak's.
+    static const QRegularExpression workTimeRecord(QStringLiteral("^\\d+小时\\d+分\\d+秒$"));
     qsizetype keysFound = 0;
-    if (const auto* keys = conf.section(settingsSection))
-        keysFound = keys->size();
+    if (const auto* keys = conf.section(settingsSection)) {
+        for (const auto& [key, value] : *keys) {
+            if (!workTimeRecord.match(value).hasMatch())
+                ++keysFound;
+        }
+    }
     if (keysFound > settingsKeys)
         problems << QStringLiteral("conf.ini: %1 keys in %2, at most %3 expected")
                         .arg(keysFound)
