@@ -40,12 +40,12 @@ bool SettingsStore::writeText(const QString& section, const QString& key, const 
 
 bool SettingsStore::readFlag(const QString& section, const QString& key, bool defaultValue)
 {
-    return readText(section, key, defaultValue ? FlagOn : FlagOff) == FlagOn;
+    return readText(section, key, defaultValue ? flagOn : flagOff) == flagOn;
 }
 
 bool SettingsStore::writeFlag(const QString& section, const QString& key, bool value)
 {
-    return writeText(section, key, value ? FlagOn : FlagOff);
+    return writeText(section, key, value ? flagOn : flagOff);
 }
 
 void SettingsStore::ensureDataDirectory()
@@ -53,7 +53,7 @@ void SettingsStore::ensureDataDirectory()
     // Only a Data directory created right now counts as a first start; an existing one is left
     // alone even without conf.ini, and the first write of a setting creates the file.
     if (AppPaths::createDataDirectory())
-        writeText(Section::软件设置, Key::Version, VersionValue);
+        writeText(Section::软件设置, Key::Version, versionValue);
 }
 
 QString SettingsStore::feedBaseUrl()

@@ -26,8 +26,8 @@ QString videoPageUrl();   // VideoPageUrl: about page, video-sharing site
 QString musicPageUrl();   // MusicPageUrl: about page, music-streaming site
 
 // The one-character flag texts.
-inline const QString FlagOn = QStringLiteral("开");
-inline const QString FlagOff = QStringLiteral("关");
+inline const QString flagOn = QStringLiteral("开");
+inline const QString flagOff = QStringLiteral("关");
 
 // Section names of conf.ini, stored byte for byte as written here.
 namespace Section {
@@ -61,5 +61,5 @@ inline const QString 比赛通知 = QStringLiteral("比赛通知");
 } // namespace Key
 
 // The value the first-start check writes to 软件设置/Version.
-inline const QString VersionValue = QStringLiteral(VANTREL_VERSION);
+inline const QString versionValue = QStringLiteral(VANTREL_VERSION);
 } // namespace SettingsStore

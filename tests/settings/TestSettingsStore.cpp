@@ -221,12 +221,12 @@ TEST(SettingsStore, DataIsChosenOnceAndAFailedWriteIsReported)
     TempProgramDirectory program;
     ASSERT_TRUE(QDir().mkpath(program.dataPath()));
     ASSERT_EQ(AppPaths::dataDirectory(), program.dataPath());
-    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, FlagOn));
+    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, flagOn));
 
     ASSERT_TRUE(QDir(program.dataPath()).removeRecursively());
     writeAll(program.dataPath(), "now a file");
     EXPECT_EQ(AppPaths::dataDirectory(), program.dataPath());
-    EXPECT_FALSE(writeText(Section::常规设置, Key::后台运行, FlagOff));
+    EXPECT_FALSE(writeText(Section::常规设置, Key::后台运行, flagOff));
     EXPECT_FALSE(writeFlag(Section::常规设置, Key::置于顶层, true));
     EXPECT_FALSE(QFileInfo::exists(perUser.dataPath()));
 
@@ -243,7 +243,7 @@ TEST(SettingsStore, ReadOnlyDataIsNotUsed)
     PerUserFolder perUser;
     TempProgramDirectory program;
     ASSERT_TRUE(QDir().mkpath(program.dataPath()));
-    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, FlagOn));
+    ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, flagOn));
     const QByteArray before = readAll(confPath());
     const QString data = program.dataPath();
 
@@ -251,7 +251,7 @@ TEST(SettingsStore, ReadOnlyDataIsNotUsed)
         if (std::string error = isolated::makeReadOnly(data.toStdString()); !error.empty())
             return error;
         std::string failures;
-        if (writeText(Section::常规设置, Key::后台运行, FlagOff))
+        if (writeText(Section::常规设置, Key::后台运行, flagOff))
             failures += "a write into the read-only Data chosen before was reported done; ";
         if (readAll(data + QStringLiteral("/conf.ini")) != before)
             failures += "conf.ini changed; ";
@@ -259,8 +259,8 @@ TEST(SettingsStore, ReadOnlyDataIsNotUsed)
         if (AppPaths::dataDirectory() != perUser.dataPath())
             failures += "Data chosen: " + AppPaths::dataDirectory().toStdString() + "; ";
         ensureDataDirectory();
-        if (!writeText(Section::常规设置, Key::后台运行, FlagOff) ||
-            readText(Section::常规设置, Key::后台运行, QString()) != FlagOff)
+        if (!writeText(Section::常规设置, Key::后台运行, flagOff) ||
+            readText(Section::常规设置, Key::后台运行, QString()) != flagOff)
             failures += "the per-user folder did not take the settings; ";
         return failures;
     });
