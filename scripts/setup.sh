@@ -8,7 +8,7 @@ ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins libqt6svg6-dev libxcb1-dev
+    qt6-base-dev qt6-qpa-plugins qt6-svg-dev libxcb1-dev
     libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libarchive-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ca-certificates openssl python3 libglib2.0-bin python3-icalendar
