@@ -1,7 +1,9 @@
 #include "ShellLaunch.h"
 
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h> // needs windows.h first
+// clang-format on
 
 bool win::startElevated(const std::wstring& file, const std::wstring& directory)
 {
