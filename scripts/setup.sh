@@ -15,6 +15,7 @@ PACKAGES=(
     xvfb xauth x11-apps imagemagick fonts-noto-cjk
     openbox x11-utils xdotool dbus dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 install_missing_packages() {

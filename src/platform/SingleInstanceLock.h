@@ -17,5 +17,9 @@ public:
     void release();
 
 private:
-    int m_handle = -1;
+#if defined(_WIN32)
+    void* m_handle = nullptr; // the lock object of the named event
+#else
+    int m_handle = -1; // the locked file
+#endif
 };

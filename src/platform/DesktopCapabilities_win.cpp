@@ -1,0 +1,7 @@
+#include "DesktopCapabilities.h"
+
+bool DesktopCapabilities::translucentWindows()
+{
+    // The desktop window manager composites every window since Windows 8 and cannot be switched off.
+    return true;
+}
