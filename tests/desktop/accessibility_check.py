@@ -147,8 +147,9 @@ def run_checks(pid, first_domestic_name):
         len(counts), [describe(a) for a in counts]))
     described = [a for a in counts if a.description]
     check(len(described) == 8, "each count has its caption as its description")
-    version = find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "Ver.1.1.0")
-    check(version is not None, "the version label is read as Ver.1.1.0")
+    version = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Ver.1.1.0")
+    check(version is not None, "the version label is read as the button Ver.1.1.0")
+    check(version is not None and version.description == "检查更新", "the version label says it checks for updates")
     check(find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "版本") is None,
           "no label is read as the bare caption 版本")
 
