@@ -38,6 +38,10 @@ def stop(process, sig=signal.SIGTERM, timeout=10):
         process.wait()
 
 
+# The announcement of the update document that start_demo_services serves.
+DEMO_ANNOUNCEMENT = "欢迎使用 Vantrel！"
+
+
 def write_conf(data_dir, feed_url):
     """A settings file that points the program at feed_url and at the update document that
     start_demo_services serves beside it (code page 936, CR LF)."""
@@ -56,7 +60,7 @@ def start_demo_services(demo_server, work):
     update_dir = pathlib.Path(work) / "update"
     update_dir.mkdir(exist_ok=True)
     (update_dir / "update.json").write_text(json.dumps(
-        {"latestVersion": "1.1.0", "versions": [], "announcements": {"软件公告": "欢迎使用 Vantrel！"},
+        {"latestVersion": "1.1.0", "versions": [], "announcements": {"软件公告": DEMO_ANNOUNCEMENT},
          "backgroundCheck": True}, ensure_ascii=False), encoding="utf-8")
     process = subprocess.Popen([sys.executable, str(demo_server), "--port-file", str(port_file),
                                 "--update-dir", str(update_dir)],
