@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +89,7 @@ protected:
         // The program's own look, which gives the version label its colours.
         UiStyle::applyApplicationLook();
         StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
+        RuntimeSwitches::newVersionPushOn = false;
     }
 
     void TearDown() override
@@ -95,6 +98,8 @@ protected:
             window->exitProgram();
         EXPECT_TRUE(waitFor([this] { return window.isNull(); }, 3000));
         StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
+        RuntimeSwitches::autoUpdateOn = false;
+        RuntimeSwitches::newVersionPushOn = false;
         ShellFixture::TearDown();
     }
 
@@ -399,6 +404,43 @@ TEST_F(UpdateInProgram, BackgroundWorkerOffersANewVersionAsTheStartupCheckDoes)
     serveUpdate(optionalUpdate);
     ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
     EXPECT_TRUE(shownHeadingIs(u"新版本更新提示！"_s));
+}
+
+TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhenSwitchedOn)
+{
+    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    server.serveBody(u"/push"_s, "推送成功");
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 5000));
+    const auto pushes = [this] {
+        int count = 0;
+        for (const TestHttpServer::Request& request : server.requests())
+            count += request.path == u"/push"_s ? 1 : 0;
+        return count;
+    };
+    // The endpoint is read from conf.ini at the moment of the push, and the switch as it is then.
+    SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口,
+                             server.baseUrl() + u"/push"_s);
+    RuntimeSwitches::newVersionPushOn = true;
+    TaskDialog::setPresetAnswerForTesting(2);
+    serveUpdate(optionalUpdate);
+    ASSERT_TRUE(waitFor([&] { return pushes() >= 1; }, 5000));
+    const QList<TestHttpServer::Request> requests = server.requests();
+    const auto push = std::find_if(requests.cbegin(), requests.cend(),
+                                   [](const TestHttpServer::Request& r) { return r.path == u"/push"_s; });
+    ASSERT_NE(push, requests.cend());
+    EXPECT_TRUE(QUrl::fromPercentEncoding(push->rawQuery.toUtf8().replace('+', ' '))
+                    .startsWith(u"title=【Vantrel】新版本通知&content=【新版本通知】"_s))
+        << push->rawQuery.toStdString();
+    // Then the offer, as at start-up.
+    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+
+    // Switched off: the next cycles offer the version again but push nothing.
+    RuntimeSwitches::newVersionPushOn = false;
+    const int pushesBefore = pushes();
+    const int requestsBefore = updateRequests();
+    ASSERT_TRUE(waitFor([&] { return updateRequests() >= requestsBefore + 2; }, 5000));
+    EXPECT_EQ(pushes(), pushesBefore);
 }
 
 TEST_F(UpdateInProgram, ExitWhileTheStartupQuestionIsOpenEndsEveryWorkerWithinASecond)
