@@ -16,6 +16,7 @@
 #include "TaskDialogBox.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
+#include "VersionLabel.h"
 #include "WebPage.h"
 #include "WindowEffects.h"
 
@@ -124,14 +125,12 @@ void MainWindow::buildNavigationColumn()
         connect(button, &QAbstractButton::clicked, this, [this, page, button] { switchPage(page, button); });
     }
 
-    versionLabel = new QLabel(navigationColumn);
+    // Read as what it shows ("Ver." and the version); a click checks for updates (StartupSequence).
+    versionLabel = new VersionLabel(navigationColumn);
     versionLabel->setObjectName(QStringLiteral("标签EX_版本"));
     versionLabel->setGeometry(7, 638, 122, 22);
     versionLabel->setAlignment(Qt::AlignCenter);
     versionLabel->setFont(UiStyle::pixelFont(12));
-    // Read as what it shows ("Ver." and the version). It takes the hand cursor once a click checks for
-    // updates.
-    versionLabel->setAccessibleDescription(QStringLiteral("版本"));
 
     columnDivider = new QWidget(frame());
     columnDivider->setObjectName(QStringLiteral("图片框EX2"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VersionLabel.h"
 #include "WindowFrame.h"
 
 class DomesticListPage;
@@ -61,7 +62,7 @@ public:
     PictureButton* eventsButton = nullptr;
     PictureButton* settingsButton = nullptr;
     PictureButton* aboutButton = nullptr;
-    QLabel* versionLabel = nullptr;
+    VersionLabel* versionLabel = nullptr; // a click checks for updates
     QWidget* columnDivider = nullptr;
     QWidget* titleStrip = nullptr;
     QLabel* titleLabel = nullptr;

@@ -15,14 +15,19 @@
 #include "InternationalListPage.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
+#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "Toast.h"
 #include "UiThread.h"
+#include "UpdateChecks.h"
+#include "UpdateService.h"
 #include "VantrelVersion.h"
+#include "VersionLabel.h"
 #include "WindowEffects.h"
+#include "WindowUpdateHost.h"
 #include "WorkTimeTracker.h"
 #include "WorkerThreads.h"
 
@@ -37,6 +42,12 @@ constexpr int workerStopBoundMs = 400;
 // Ticks of the start-up poll to wait for the statistics after the loaders reported, before start-up
 // goes on with the counts that can be computed.
 constexpr int statisticsPatienceTicks = 3;
+
+std::optional<int>& backgroundUpdatePauseForTesting()
+{
+    static std::optional<int> pauseMs;
+    return pauseMs;
+}
 
 // A function for the workers that shows a stage picture on the splash while the splash exists. It
 // holds no pointer to the main window, which a worker may outlive.
@@ -78,6 +89,7 @@ void StartupSequence::begin()
     m_window.workTimeTracker = new WorkTimeTracker(m_window.homePage->workTimeLabel, &m_window);
     m_window.workTimeTracker->loadToday();
     m_window.versionLabel->setText(QStringLiteral("Ver." VANTREL_VERSION));
+    createUpdateChecks();
     m_window.settingsPage->applyStoredSettings();
 
     FeedClient& feeds = AppServices::feedClient();
@@ -100,20 +112,27 @@ void StartupSequence::startWorkers()
                                              : QStringLiteral("国外CTF比赛数据加载中..."));
     });
     WorkerThreads& workers = AppServices::workers();
-    workers.start(WorkerThreads::List::StartupAndUpdate, QStringLiteral("startupCheck"),
-                  [sequence = QPointer<StartupSequence>(this)] {
-                      if (!SingleInstance::acquire(AppPaths::programDirectory())) {
-                          postToUi(nullptr, [sequence] {
-                              if (sequence)
-                                  sequence->endAsSecondCopy();
-                          });
-                          return;
-                      }
-                      // No other copy can be writing now: what a killed writer left behind can go.
-                      removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
-                      // The start-up update check joins here once the update service client is part of the
-                      // program.
-                  });
+    workers.start(
+        WorkerThreads::List::StartupAndUpdate, QStringLiteral("startupCheck"),
+        [sequence = QPointer<StartupSequence>(this), updates = m_updateService, host = m_updateHost] {
+            if (!SingleInstance::acquire(AppPaths::programDirectory())) {
+                postToUi(nullptr, [sequence] {
+                    if (sequence)
+                        sequence->endAsSecondCopy();
+                });
+                return;
+            }
+            // No other copy can be writing now: what a killed writer left behind can go.
+            removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
+            // It may ask the user and wait for the answer, or end the program to update it.
+            if (startupUpdateCheck(*updates, *host) == StartupCheckOutcome::Completed) {
+                // Workers are started and stopped on the user-interface thread alone.
+                postToUi(nullptr, [sequence] {
+                    if (sequence)
+                        sequence->startBackgroundUpdateWorker();
+                });
+            }
+        });
     workers.start(WorkerThreads::List::Loaders, QStringLiteral("domesticFeedLoader"),
                   [&feeds] { feeds.loadDomesticFeed(); });
     workers.start(WorkerThreads::List::Loaders, QStringLiteral("globalFeedLoader"),
@@ -134,6 +153,71 @@ void StartupSequence::startWorkers()
     m_homeStatistics->startRun(false, [&feeds, loaded = m_personalEventsLoaded] {
         return feeds.domesticFeedLoaded && feeds.globalFeedLoaded && *loaded;
     });
+}
+
+void StartupSequence::createUpdateChecks()
+{
+    m_updateService =
+        std::make_shared<const UpdateService>(SettingsStore::updateUrl(), QStringLiteral(VANTREL_VERSION));
+    const QPointer<MainWindow> window(&m_window);
+    WindowUpdateHost::Bindings bindings;
+    bindings.mainWindow = &m_window;
+    bindings.programEnding = [window] { return !window || window->isExiting(); };
+    bindings.setAnnouncementText =
+        [label = QPointer<QLabel>(m_window.homePage->announcementLabel)](const QString& text) {
+            if (!label)
+                return;
+            // The service's text is shown as it is written, never as markup.
+            label->setTextFormat(Qt::PlainText);
+            label->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        };
+    bindings.markUpdateDeclined = [label = QPointer<VersionLabel>(m_window.versionLabel)] {
+        if (label)
+            label->showUpdateDeclined();
+    };
+    bindings.endProgram = [window] {
+        if (window)
+            window->exitProgram();
+    };
+    bindings.autoUpdateOn = [] { return RuntimeSwitches::autoUpdateOn.load(); };
+    bindings.newVersionPushOn = [] { return RuntimeSwitches::newVersionPushOn.load(); };
+    bindings.pushEndpoint = [] {
+        return SettingsStore::readText(SettingsStore::Section::微信推送, SettingsStore::Key::接口, QString());
+    };
+    bindings.programDirectory = AppPaths::programDirectory();
+    m_updateHost = std::make_shared<WindowUpdateHost>(std::move(bindings));
+
+    // From the event loop rather than inside the label's own mouse or key handler: the check waits
+    // for the service and the user, and the window may go meanwhile.
+    connect(m_window.versionLabel, &VersionLabel::activated, this, &StartupSequence::checkForUpdatesNow,
+            Qt::QueuedConnection);
+}
+
+void StartupSequence::checkForUpdatesNow()
+{
+    if (m_shutDown)
+        return;
+    // Held here: the window and this sequence may be destroyed while the check waits.
+    const std::shared_ptr<const UpdateService> updates = m_updateService;
+    const std::shared_ptr<WindowUpdateHost> host = m_updateHost;
+    manualUpdateCheck(*updates, *host);
+}
+
+void StartupSequence::startBackgroundUpdateWorker()
+{
+    if (m_shutDown || m_backgroundUpdateWorker)
+        return;
+    const int pauseMs = backgroundUpdatePauseForTesting().value_or(backgroundPauseMs);
+    m_backgroundUpdateWorker = AppServices::workers().start(
+        WorkerThreads::List::StartupAndUpdate, QStringLiteral("backgroundUpdateCheck"),
+        [updates = m_updateService, host = m_updateHost, pauseMs] {
+            runBackgroundUpdateWorker(*updates, *host, pauseMs);
+        });
+}
+
+void StartupSequence::setBackgroundUpdatePauseForTesting(std::optional<int> pauseMs)
+{
+    backgroundUpdatePauseForTesting() = pauseMs;
 }
 
 void StartupSequence::poll()

@@ -4,11 +4,15 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class HomeStatistics;
 class MainWindow;
+class QThread;
 class QTimer;
 class SplashWindow;
+class UpdateService;
+class WindowUpdateHost;
 
 // How the program starts and stops, in order, behind the main window.
 //
@@ -17,9 +21,10 @@ class SplashWindow;
 //   2. the list columns are set up, the greeting shown, the version label set and the stored switches
 //      applied;
 //   3. the start-up flags are cleared;
-//   4. the workers start: the start-up worker (single-instance check, then the start-up update check),
-//      the domestic and the international feed loaders, the personal list loader, and the statistics
-//      worker;
+//   4. the workers start: the start-up worker (single-instance check, then the start-up update check,
+//      after which it has the background update worker started when the check neither failed nor
+//      ended the program), the domestic and the international feed loaders, the personal list
+//      loader, and the statistics worker;
 //   5. the tray icon is shown;
 //   6. the one-second start-up poll starts. At the first tick at which the loaders have all reported
 //      and the home statistics are written (poll), the splash is concealed and destroyed and the main
@@ -46,8 +51,17 @@ public:
     // The start-up poll (时钟1): period 1000 ms until start-up completes, then stopped for good.
     QTimer* startupPollTimer = nullptr;
 
+    // The background update worker, once the start-up update check has had it started.
+    QThread* backgroundUpdateWorker() const { return m_backgroundUpdateWorker; }
+    // Tests only: the background update worker's pause between its cycles (310 s when not set).
+    static void setBackgroundUpdatePauseForTesting(std::optional<int> pauseMs);
+
 private:
+    void createUpdateChecks();
     void startWorkers();
+    void startBackgroundUpdateWorker();
+    // A click on the version label (or Enter or Space on it).
+    void checkForUpdatesNow();
     // This copy was started from a directory where another copy runs: tell the user, then exit.
     void endAsSecondCopy();
     void reportFailedFeeds();
@@ -57,6 +71,11 @@ private:
     // Shared with the workers, which may outlive the window when shutdown stops waiting.
     std::shared_ptr<std::atomic<bool>> m_personalEventsLoaded = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<HomeStatistics> m_homeStatistics;
+    // The update service and the checks' host, shared with the update workers, which may outlive the
+    // window when shutdown stops waiting for them.
+    std::shared_ptr<const UpdateService> m_updateService;
+    std::shared_ptr<WindowUpdateHost> m_updateHost;
+    QThread* m_backgroundUpdateWorker = nullptr;
     bool m_complete = false;
     bool m_shutDown = false;
     bool m_secondCopy = false;

@@ -24,6 +24,7 @@ const std::pair<const char*, QRgb> sheetColours[] = {
     {"captionText", UiStyle::captionText},
     {"mutedText", UiStyle::mutedText},
     {"textOnColour", UiStyle::textOnColour},
+    {"updateDeclinedText", UiStyle::updateDeclinedText},
     {"windowBackground", UiStyle::windowBackground},
     {"pageBackground", UiStyle::pageBackground},
     {"alternateRow", UiStyle::alternateRow},
@@ -57,6 +58,17 @@ const char* const applicationSheet = R"(
 }
 #MainWindow #标签EX_版本 {
     color: %{mutedText};
+    border: 1px solid transparent;
+    border-radius: 4px;
+}
+#MainWindow #标签EX_版本:hover {
+    color: %{accent};
+}
+#MainWindow #标签EX_版本:focus {
+    border-color: %{accent};
+}
+#MainWindow #标签EX_版本[updateDeclined="true"] {
+    color: %{updateDeclinedText};
 }
 #MainWindow #选择夹EX1 {
     background: transparent;

@@ -32,6 +32,8 @@ inline constexpr QRgb captionText = 0xFF535A66;   // captions, list headers, idl
 inline constexpr QRgb mutedText = 0xFF7A828E;     // the version, subtitles, field captions
 inline constexpr QRgb faintText = 0xFF8A9099;     // the toast's ×
 inline constexpr QRgb textOnColour = 0xFFFFFFFF;  // on accent, success, danger and dark backgrounds
+// The version label once the user has declined an optional update: opaque pure red.
+inline constexpr QRgb updateDeclinedText = 0xFFFF0000;
 
 // Surfaces and lines.
 inline constexpr QRgb windowBackground = 0xFFFFFFFF;

@@ -195,7 +195,9 @@ void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
     const QString text = versionText(check.versions);
     switch (check.versions.first().updateType) {
     case 1:
-        host.showMessage(mandatoryUpdateMessage(service, text));
+        // Not shown (the program is ending meanwhile): the user was told nothing, so nothing starts.
+        if (host.showMessage(mandatoryUpdateMessage(service, text)) < 0)
+            return;
         host.launchUpdater();
         return;
     case 0:

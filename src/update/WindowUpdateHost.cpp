@@ -29,22 +29,25 @@ int WindowUpdateHost::showMessage(const UpdateMessage& message)
     // The dialog may still be open when a worker stops waiting for it (shutdown): everything the call on
     // the user-interface thread uses is its own copy, or shared.
     auto answer = std::make_shared<int>(-1);
-    const bool answered = runOnUiAndWait([answer, message, mainWindow = m_bindings.mainWindow] {
-        QWidget* owner = nullptr;
-        if (message.owner == UpdateMessageOwner::MainWindow) {
-            if (!mainWindow)
+    const bool answered = runOnUiAndWait(
+        [answer, message, mainWindow = m_bindings.mainWindow, ending = m_bindings.programEnding] {
+            if (ending && ending())
                 return;
-            owner = mainWindow.data();
-        }
-        *answer = TaskDialogBox(dialogKind(message.kind), message.heading, message.body, owner);
-    });
+            QWidget* owner = nullptr;
+            if (message.owner == UpdateMessageOwner::MainWindow) {
+                if (!mainWindow)
+                    return;
+                owner = mainWindow.data();
+            }
+            *answer = TaskDialogBox(dialogKind(message.kind), message.heading, message.body, owner);
+        });
     return answered ? *answer : -1;
 }
 
 void WindowUpdateHost::showErrorNotice(const QString& title, const QString& text)
 {
-    runOnUiAndWait([title, text, mainWindow = m_bindings.mainWindow] {
-        if (!mainWindow)
+    runOnUiAndWait([title, text, mainWindow = m_bindings.mainWindow, ending = m_bindings.programEnding] {
+        if (!mainWindow || (ending && ending()))
             return;
         showMessageWindow(
             mainWindow.data(),

@@ -11,8 +11,8 @@
 // asked on the user-interface thread while a worker waits for the answer, and the program's own labels
 // and switches through the functions it is given.
 //
-// Workers hold it by reference and are not waited for at shutdown, so it must live as long as the
-// process (create it once and never destroy it, as the other process-wide services).
+// The checks use it by reference and workers are not waited for at shutdown, so it must outlive every
+// worker that uses it: the program shares it (std::shared_ptr) with each worker that runs a check.
 class WindowUpdateHost : public UpdateCheckHost
 {
 public:
@@ -21,6 +21,9 @@ public:
         // The owner of the messages; read on the user-interface thread only. Once it is gone, messages
         // that belong to it are no longer shown (the program is ending).
         QPointer<QWidget> mainWindow;
+        // True once the program has begun to end (read on the user-interface thread): from then on no
+        // message is shown, not even one that a worker handed over just before.
+        std::function<bool()> programEnding;
         // Run on the user-interface thread; each guards its own widgets.
         std::function<void(const QString&)> setAnnouncementText; // 标签EX18
         std::function<void()> markUpdateDeclined;                // 标签EX_版本 turns red

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-// A fresh program directory whose calendars come from a local server, and a main window built the way
-// the program builds it (without the splash).
+// A fresh program directory whose calendars and update service come from a local server, and a main window
+// built the way the program builds it (without the splash).
 class ShellFixture : public testing::Test
 {
 protected:
@@ -33,6 +33,8 @@ protected:
         SettingsStore::ensureDataDirectory();
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  server.serveSampleCalendars());
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                                 server.serveCurrentUpdateDocument());
     }
 
     void TearDown() override

@@ -51,6 +51,8 @@ int main(int argc, char** argv)
     SettingsStore::ensureDataDirectory();
     SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                              server.serveSampleCalendars());
+    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                             server.serveCurrentUpdateDocument());
 
     // The splash at frame 8 of its 17 blinds frames.
     auto* splash = new SplashWindow;

@@ -148,6 +148,8 @@ protected:
         SettingsStore::ensureDataDirectory();
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  server.serveSampleCalendars());
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                                 server.serveCurrentUpdateDocument());
     }
 
     std::unique_ptr<ProgramCopy> driver()

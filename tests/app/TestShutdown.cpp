@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 
 class ShutdownTest : public ShellFixture
 {
@@ -80,7 +81,14 @@ TEST_F(ShutdownTest, EndsQuicklyWhileLoadersHangOnAServer)
                              server.baseUrl() + QStringLiteral("/hung/"));
     auto* window = new MainWindow(nullptr, false);
     // Let both loaders reach the hung server.
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 2; }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TestHttpServer::Request> requests = server.requests();
+            return std::count_if(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request& r) {
+                       return r.path.startsWith(QStringLiteral("/hung/"));
+                   }) >= 2;
+        },
+        5000));
     EXPECT_FALSE(window->startupComplete());
 
     QElapsedTimer timer;

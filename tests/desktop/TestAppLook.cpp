@@ -216,6 +216,8 @@ protected:
         SettingsStore::ensureDataDirectory();
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  server.serveSampleCalendars());
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                                 server.serveCurrentUpdateDocument());
     }
     void TearDown() override
     {
@@ -227,20 +229,23 @@ protected:
     TestHttpServer server;
 };
 
-TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndDoesNotLookClickable)
+TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndLooksClickable)
 {
     auto* window = new MainWindow(nullptr, false);
     window->show();
     QLabel* version = window->versionLabel;
     EXPECT_EQ(version->text(), QStringLiteral("Ver.1.1.0"));
-    EXPECT_NE(version->cursor().shape(), Qt::PointingHandCursor);
+    // A click checks for updates: it shows the hand and changes colour under the mouse.
+    EXPECT_EQ(version->cursor().shape(), Qt::PointingHandCursor);
     const QImage idle = picture(version, false);
-    EXPECT_EQ(idle, picture(version, true));
+    EXPECT_NE(idle, picture(version, true));
+    picture(version, false);
 
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(version);
     ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->role(), QAccessible::Button);
     EXPECT_EQ(label->text(QAccessible::Name), QStringLiteral("Ver.1.1.0"));
-    EXPECT_EQ(label->text(QAccessible::Description), QStringLiteral("版本"));
+    EXPECT_EQ(label->text(QAccessible::Description), QStringLiteral("检查更新"));
 
     QAccessibleInterface* main = QAccessible::queryAccessibleInterface(window);
     ASSERT_NE(main, nullptr);

@@ -8,7 +8,8 @@ reads roles, names and descriptions the way a screen reader does (pyatspi):
 - the main window, a detail window and the exit question are windows (frame or dialog) named by their
   captions, never "filler";
 - the home page's counts are read as their values ("5个"), with their caption as the description;
-- the version label is read as "Ver.1.1.0";
+- the version label is read as the button "Ver.1.1.0" that checks for updates, and the announcement
+  of the update service is read on the home page;
 - a detail window's value labels are read as their values, with the caption as the description;
 - Enter or a double-click on a list row opens its details, and Esc closes them.
 """
@@ -147,10 +148,14 @@ def run_checks(pid, first_domestic_name):
         len(counts), [describe(a) for a in counts]))
     described = [a for a in counts if a.description]
     check(len(described) == 8, "each count has its caption as its description")
-    version = find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "Ver.1.1.0")
-    check(version is not None, "the version label is read as Ver.1.1.0")
+    version = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Ver.1.1.0")
+    check(version is not None, "the version label is read as the button Ver.1.1.0")
+    check(version is not None and version.description == "检查更新", "the version label says it checks for updates")
     check(find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == "版本") is None,
           "no label is read as the bare caption 版本")
+    announcement = wait_for(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL
+                                         and a.name == program_session.DEMO_ANNOUNCEMENT), 10)
+    check(announcement is not None, "the home page reads the update service's announcement")
 
     # The domestic list: a double-click on its first row opens the details.
     nav = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "国内比赛" and showing(a))

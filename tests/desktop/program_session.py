@@ -1,6 +1,7 @@
 """What the desktop checks and the start-up benchmark share: a copy of the program in a fresh program
 directory of its own, on the calendars of the local demo services, and the waits and stops around it."""
 
+import json
 import pathlib
 import shutil
 import signal
@@ -37,10 +38,16 @@ def stop(process, sig=signal.SIGTERM, timeout=10):
         process.wait()
 
 
+# The announcement of the update document that start_demo_services serves.
+DEMO_ANNOUNCEMENT = "欢迎使用 Vantrel！"
+
+
 def write_conf(data_dir, feed_url):
-    """A settings file that points the program at feed_url (code page 936, CR LF)."""
+    """A settings file that points the program at feed_url and at the update document that
+    start_demo_services serves beside it (code page 936, CR LF)."""
     data_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
-    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\n".format(feed_url)
+    update_url = feed_url.replace("/feeds/", "/update/update.json")
+    text = "[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl={}\r\nUpdateUrl={}\r\n".format(feed_url, update_url)
     (data_dir / "conf.ini").write_bytes(text.encode("gb18030"))
 
 
@@ -48,7 +55,15 @@ def start_demo_services(demo_server, work):
     """Starts scripts/demo-server.py on 127.0.0.1. Returns the process and the feeds' base URL; the URL
     is None when the services did not start."""
     port_file = pathlib.Path(work) / "port"
-    process = subprocess.Popen([sys.executable, str(demo_server), "--port-file", str(port_file)],
+    # An update document that offers nothing new, so that the program's update check at start-up
+    # completes without a message.
+    update_dir = pathlib.Path(work) / "update"
+    update_dir.mkdir(exist_ok=True)
+    (update_dir / "update.json").write_text(json.dumps(
+        {"latestVersion": "1.1.0", "versions": [], "announcements": {"软件公告": DEMO_ANNOUNCEMENT},
+         "backgroundCheck": True}, ensure_ascii=False), encoding="utf-8")
+    process = subprocess.Popen([sys.executable, str(demo_server), "--port-file", str(port_file),
+                                "--update-dir", str(update_dir)],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not wait_for(lambda: port_file.exists() and port_file.read_text().strip(), 10, 0.02):
         return process, None

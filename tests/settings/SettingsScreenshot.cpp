@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     SettingsStore::ensureDataDirectory();
     SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                              server.serveSampleCalendars());
+    SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                             server.serveCurrentUpdateDocument());
     // Some switches on, so both states show.
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::内存优化, true);
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, false);

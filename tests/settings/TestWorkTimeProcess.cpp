@@ -2,6 +2,7 @@
 // today's work time is stored with the seconds counted since the last save.
 #include "Clock.h"
 #include "SettingsStore.h"
+#include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "WorkTime.h"
 
@@ -38,9 +39,12 @@ protected:
         // No calendar server: nothing leaves the machine, and start-up still completes.
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  QStringLiteral("http://127.0.0.1:%1/").arg(closedLocalPort()));
+        SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                                 updateServer.serveCurrentUpdateDocument());
     }
 
     TempProgramDirectory programDirectory;
+    TestHttpServer updateServer;
 };
 
 TEST_P(WorkTimeAtTermination, StoresTheSecondsSinceTheLastSave)

@@ -65,6 +65,8 @@ TEST(ProgramKillSoak, TheProgramKilledWhileSavingKeepsEverySaveAndStartsAgain)
     SettingsStore::ensureDataDirectory();
     ASSERT_TRUE(SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                          server.serveSampleCalendars()));
+    ASSERT_TRUE(SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::UpdateUrl,
+                                         server.serveCurrentUpdateDocument()));
     const QString saver = programDirectory.path() + QStringLiteral("/program_saver");
     const QString vantrel = programDirectory.path() + QStringLiteral("/vantrel");
     ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAM_SAVER), saver));

@@ -385,3 +385,18 @@ QString TestHttpServer::serveSampleCalendars()
     serveFile(QStringLiteral("/feeds/Global.b64"), fixturePath(QStringLiteral("feeds/Global.b64")));
     return baseUrl() + QStringLiteral("/feeds/");
 }
+
+QString TestHttpServer::sampleAnnouncement()
+{
+    return QStringLiteral("测试公告：本地更新服务的公告正文。");
+}
+
+QString TestHttpServer::serveCurrentUpdateDocument()
+{
+    const QString document =
+        QStringLiteral(R"({"latestVersion": "1.1.0", "versions": [], )"
+                       R"("announcements": {"软件公告": "%1"}, "backgroundCheck": true})")
+            .arg(sampleAnnouncement());
+    serveBody(QStringLiteral("/update/update.json"), document.toUtf8());
+    return baseUrl() + QStringLiteral("/update/update.json");
+}

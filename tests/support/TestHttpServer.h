@@ -52,6 +52,11 @@ public:
     // Serves the sample calendars of tests/fixtures/feeds as /feeds/CN.b64 and /feeds/Global.b64 and
     // returns their base URL, "<baseUrl()>/feeds/".
     QString serveSampleCalendars();
+    // Serves an update document that offers nothing newer than 1.1.0 and carries sampleAnnouncement()
+    // as /update/update.json, and returns its address: a program started on it completes its update
+    // check at start-up without a message.
+    QString serveCurrentUpdateDocument();
+    static QString sampleAnnouncement();
     void serveRedirect(const QString& path, const QString& location, int status = 302);
     void serveHung(const QString& path);                                      // never answers
     void serveSlow(const QString& path, const QByteArray& body, int delayMs); // answers after delayMs

@@ -186,6 +186,16 @@ TEST_F(UpdateChecks, NoNewVersionOnAClickSaysSo)
     EXPECT_EQ(host.eventList(), QStringList{u"message"_s});
 }
 
+TEST_F(UpdateChecks, MandatoryMessageOnAClickThatCouldNotBeShownStartsNothing)
+{
+    // The program began to end while the check waited for the service: the user saw nothing.
+    const UpdateService updates = serve(mandatoryUpdate);
+    host.answers = {-1};
+    manualUpdateCheck(updates, host);
+    EXPECT_EQ(host.messageList(), QList<UpdateMessage>{mandatoryMessage(oneVersionText())});
+    EXPECT_EQ(host.eventList(), QStringList{u"message"_s});
+}
+
 struct FlowCase
 {
     const char* label;

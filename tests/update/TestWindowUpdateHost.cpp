@@ -192,6 +192,33 @@ TEST_F(WindowUpdateHostTest, MessagesOfAGoneMainWindowAreNotShown)
     EXPECT_FALSE(TaskDialog::lastShownForTesting());
 }
 
+TEST_F(WindowUpdateHostTest, NothingIsShownOnceTheProgramIsEnding)
+{
+    // A message that a worker hands over just as the exit begins must not open a dialog over the
+    // window that is going, nor one without an owner.
+    bool ending = false;
+    WindowUpdateHost::Bindings endingBindings = bindings();
+    endingBindings.programEnding = [&ending] { return ending; };
+    WindowUpdateHost host(std::move(endingBindings));
+    ending = true;
+    MessageWindow::recordShown({.message = u"before"_s});
+    std::atomic<int> ownedAnswer = 0;
+    std::atomic<int> ownerlessAnswer = 0;
+    QThread* worker = onWorker([&] {
+        ownedAnswer = host.showMessage(
+            {UpdateMessageKind::Question, u"新版本更新提示！"_s, u"x"_s, UpdateMessageOwner::MainWindow});
+        ownerlessAnswer = host.showMessage(
+            {UpdateMessageKind::Error, u"检测更新失败 Ver:1.1.0"_s, u"x"_s, UpdateMessageOwner::None});
+        host.showErrorNotice(u"错误"_s, u"微信推送失败-新版本提示，请检查接口是否正确！"_s);
+    });
+    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+    delete worker;
+    EXPECT_EQ(ownedAnswer, -1);
+    EXPECT_EQ(ownerlessAnswer, -1);
+    EXPECT_FALSE(TaskDialog::lastShownForTesting());
+    EXPECT_EQ(MessageWindow::lastShownForTesting()->message, u"before"_s);
+}
+
 TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheUiThread)
 {
     TestHttpServer server;

@@ -1,0 +1,474 @@
+// The update checks as the program runs them: the start-up check on the start-up worker with its
+// announcement on the home page, the version label that checks on a click or a key, the red label after
+// a declined update, and the background worker that only a completed start-up check starts and that
+// shutdown stops. The update service is a local server; the task dialogs answer with preset answers,
+// or are really shown where the test is about a question that is open.
+#include "AppServices.h"
+#include "HomePage.h"
+#include "RuntimeSwitches.h"
+#include "ShellFixture.h"
+#include "StartupSequence.h"
+#include "UiStyle.h"
+#include "VersionLabel.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString updatePath = u"/update/update.json"_s;
+
+QByteArray entry(const QByteArray& version, int type)
+{
+    return R"({"version": ")" + version + R"(", "updateType": )" + QByteArray::number(type) +
+           R"(, "updateTime": "1723999999", "updateLog": "更新日志"})";
+}
+
+QByteArray document(const QByteArray& latest, const QByteArray& versions,
+                    const QByteArray& announcement = "第一条公告")
+{
+    return R"({"latestVersion": ")" + latest + R"(", "versions": [)" + versions +
+           R"(], "announcements": {"软件公告": ")" + announcement + R"("}, "backgroundCheck": true})";
+}
+
+const QByteArray noNewVersion = document("1.1.0", "");
+const QByteArray optionalUpdate = document("1.2.0", entry("1.2.0", 0));
+const QByteArray mandatoryUpdate = document("1.2.0", entry("1.2.0", 1));
+
+StartupSequence* sequenceOf(MainWindow* window)
+{
+    return window->findChild<StartupSequence*>();
+}
+
+// The share of a label's pixels that are clearly red (its text once an update was declined).
+double redShare(QWidget* label)
+{
+    const QImage image = label->grab().toImage();
+    qsizetype red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90 ? 1 : 0;
+        }
+    }
+    return double(red) / double(qMax(1, image.width() * image.height()));
+}
+
+QMessageBox* openTaskDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->objectName() == u"TaskDialogBox"_s && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+bool shownHeadingIs(const QString& heading)
+{
+    const auto shown = TaskDialog::lastShownForTesting();
+    return shown && shown->heading == heading;
+}
+
+class UpdateInProgram : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The program's own look, which gives the version label its colours.
+        UiStyle::applyApplicationLook();
+        StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
+        RuntimeSwitches::newVersionPushOn = false;
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->exitProgram();
+        EXPECT_TRUE(waitFor([this] { return window.isNull(); }, 3000));
+        StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
+        RuntimeSwitches::autoUpdateOn = false;
+        RuntimeSwitches::newVersionPushOn = false;
+        ShellFixture::TearDown();
+    }
+
+    void serveUpdate(const QByteArray& body, int status = 200) { server.serveBody(updatePath, body, status); }
+
+    int updateRequests() const
+    {
+        int count = 0;
+        for (const TestHttpServer::Request& request : server.requests())
+            count += request.path == updatePath ? 1 : 0;
+        return count;
+    }
+
+    // The start-up check has put the announcement on the home page (its version check and its
+    // announcement are one request each).
+    testing::AssertionResult startupCheckDone()
+    {
+        if (waitFor(
+                [this] {
+                    return window->homePage->announcementLabel->text() ==
+                           TestHttpServer::sampleAnnouncement();
+                },
+                5000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the announcement did not arrive";
+    }
+
+    QPointer<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(UpdateInProgram, StartupCheckPutsTheAnnouncementOnTheHomePageWithoutAMessage)
+{
+    window = startMainWindow();
+    QLabel* announcement = window->homePage->announcementLabel;
+    ASSERT_TRUE(waitFor([&] { return announcement->text() == TestHttpServer::sampleAnnouncement(); }, 5000))
+        << announcement->text().toStdString();
+    EXPECT_EQ(announcement->objectName(), u"标签EX18"_s);
+    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_FALSE(window->versionLabel->updateDeclined());
+    // A completed check starts the background worker.
+    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 3000));
+    EXPECT_TRUE(sequenceOf(window)->backgroundUpdateWorker()->isRunning());
+}
+
+TEST_F(UpdateInProgram, AnnouncementIsShownAsPlainTextWithItsLineBreaks)
+{
+    serveUpdate(document("1.1.0", "", "<b>第一行</b>\\r\\n第二行"));
+    window = startMainWindow();
+    QLabel* announcement = window->homePage->announcementLabel;
+    ASSERT_TRUE(waitFor([&] { return announcement->text() == u"<b>第一行</b>\n第二行"_s; }, 5000))
+        << announcement->text().toStdString();
+    EXPECT_EQ(announcement->textFormat(), Qt::PlainText);
+}
+
+TEST_F(UpdateInProgram, FailedAnnouncementPutsTheErrorInItsPlace)
+{
+    // A document without the announcement: the check itself succeeds.
+    serveUpdate(R"({"latestVersion": "1.1.0", "versions": []})");
+    TaskDialog::setPresetAnswerForTesting(1);
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"公告获取失败 Ver:1.1.0"_s); }, 5000));
+    const QString error = TaskDialog::lastShownForTesting()->content;
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return window->homePage->announcementLabel->text() == error; }, 3000));
+}
+
+// The ways a user activates the version label.
+struct Activation
+{
+    const char* name;
+    std::function<void(VersionLabel*)> activate;
+};
+
+class VersionLabelActivation : public UpdateInProgram, public testing::WithParamInterface<Activation>
+{
+};
+
+TEST_P(VersionLabelActivation, RunsTheManualCheckWithoutFreezingTheWindow)
+{
+    window = startMainWindow();
+    VersionLabel* label = window->versionLabel;
+    EXPECT_EQ(label->objectName(), u"标签EX_版本"_s);
+    EXPECT_EQ(label->text(), u"Ver.1.1.0"_s);
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(label->focusPolicy() & Qt::TabFocus);
+    ASSERT_TRUE(startupCheckDone());
+    const int requestsBefore = updateRequests();
+
+    // The service takes its time: the window goes on with its events meanwhile.
+    server.serveSlow(updatePath, noNewVersion, 1500);
+    TaskDialog::setPresetAnswerForTesting(1);
+    QElapsedTimer sinceLastTick;
+    sinceLastTick.start();
+    qint64 longestGapMs = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = qMax(longestGapMs, sinceLastTick.restart()); });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    GetParam().activate(label);
+    ASSERT_TRUE(waitFor([] { return TaskDialog::lastShownForTesting().has_value(); }, 10000));
+    ticker.stop();
+    const auto shown = TaskDialog::lastShownForTesting();
+    EXPECT_EQ(shown->kind, TaskDialogKind::Success);
+    EXPECT_EQ(shown->heading, u"软件为最新版本！"_s);
+    EXPECT_EQ(shown->content, u"无更新内容！"_s);
+    EXPECT_EQ(updateRequests(), requestsBefore + 1);
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(longestGapMs, 500);
+    std::printf("manual check with a 1500 ms service: longest pause of the window's events %lld ms\n",
+                static_cast<long long>(longestGapMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, VersionLabelActivation,
+    testing::Values(
+        Activation{"Click", [](VersionLabel* label) { QTest::mouseClick(label, Qt::LeftButton); }},
+        Activation{"Return", [](VersionLabel* label) { QTest::keyClick(label, Qt::Key_Return); }},
+        Activation{"Enter", [](VersionLabel* label) { QTest::keyClick(label, Qt::Key_Enter); }},
+        Activation{"Space", [](VersionLabel* label) { QTest::keyClick(label, Qt::Key_Space); }},
+        Activation{"AccessiblePress",
+                   [](VersionLabel* label) {
+                       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+                       ASSERT_NE(accessible, nullptr);
+                       EXPECT_EQ(accessible->role(), QAccessible::Button);
+                       EXPECT_EQ(accessible->text(QAccessible::Name), u"Ver.1.1.0"_s);
+                       EXPECT_EQ(accessible->text(QAccessible::Description), u"检查更新"_s);
+                       ASSERT_NE(accessible->actionInterface(), nullptr);
+                       accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                   }}),
+    [](const testing::TestParamInfo<Activation>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(UpdateInProgram, OtherKeysAndADragOffTheLabelCheckNothing)
+{
+    window = startMainWindow();
+    VersionLabel* label = window->versionLabel;
+    ASSERT_TRUE(startupCheckDone());
+    const int requestsBefore = updateRequests();
+    TaskDialog::setPresetAnswerForTesting(1);
+    QTest::keyClick(label, Qt::Key_A);
+    QTest::keyClick(label, Qt::Key_Tab);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() + 20, 5));
+    QTest::mouseClick(label, Qt::RightButton);
+    QTest::qWait(800);
+    EXPECT_EQ(updateRequests(), requestsBefore);
+    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+}
+
+// What a click shows for each answer of the service, and what follows.
+struct ClickCase
+{
+    const char* name;
+    QByteArray body;
+    int status;
+    int answer; // the preset answer of the task dialogs
+    TaskDialogKind kind;
+    QString heading;
+    bool labelRed;
+    bool programEnds;
+};
+
+class VersionLabelClick : public UpdateInProgram, public testing::WithParamInterface<ClickCase>
+{
+};
+
+TEST_P(VersionLabelClick, ShowsTheMessageAndItsConsequence)
+{
+    const ClickCase& c = GetParam();
+    window = startMainWindow();
+    ASSERT_TRUE(startupCheckDone());
+    // Auto-update does not matter to a click.
+    RuntimeSwitches::autoUpdateOn = true;
+    serveUpdate(c.body, c.status);
+    TaskDialog::setPresetAnswerForTesting(c.answer);
+    QTest::mouseClick(window->versionLabel, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return TaskDialog::lastShownForTesting().has_value(); }, 10000));
+    const auto shown = TaskDialog::lastShownForTesting();
+    EXPECT_EQ(shown->kind, c.kind);
+    EXPECT_EQ(shown->heading, c.heading);
+    EXPECT_FALSE(shown->content.isEmpty());
+    if (c.programEnds) {
+        // The updater was started (there is none in this directory: the program ends all the same).
+        ASSERT_TRUE(waitFor([this] { return window.isNull(); }, 3000));
+        return;
+    }
+    QTest::qWait(300);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->versionLabel->updateDeclined(), c.labelRed);
+    EXPECT_EQ(redShare(window->versionLabel) > 0.01, c.labelRed) << redShare(window->versionLabel);
+    EXPECT_EQ(window->versionLabel->text(), u"Ver.1.1.0"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionLabelClick,
+    testing::Values(ClickCase{"ServerError", "no", 500, 1, TaskDialogKind::Error, u"版本检查失败 Ver:1.1.0"_s,
+                              false, false},
+                    ClickCase{"EmptyList", document("1.2.0", ""), 200, 1, TaskDialogKind::Error,
+                              u"检测更新失败 Ver:1.1.0"_s, false, false},
+                    ClickCase{"OptionalDeclined", optionalUpdate, 200, 2, TaskDialogKind::Question,
+                              u"新版本更新提示！"_s, true, false},
+                    ClickCase{"OptionalAccepted", optionalUpdate, 200, 1, TaskDialogKind::Question,
+                              u"新版本更新提示！"_s, false, true},
+                    ClickCase{"Mandatory", mandatoryUpdate, 200, 1, TaskDialogKind::Success,
+                              u"新版本更新提示！"_s, false, true}),
+    [](const testing::TestParamInfo<ClickCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(UpdateInProgram, DeclinedOptionalUpdateAtStartTurnsTheLabelRedAndStartUpGoesOn)
+{
+    serveUpdate(optionalUpdate);
+    TaskDialog::setPresetAnswerForTesting(2);
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+    const auto shown = TaskDialog::lastShownForTesting();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->kind, TaskDialogKind::Question);
+    EXPECT_TRUE(shown->content.endsWith(u"是否更新到最新版？"_s)) << shown->content.toStdString();
+    EXPECT_GT(redShare(window->versionLabel), 0.01);
+    // The announcement is shown at start only when there is nothing new.
+    EXPECT_EQ(window->homePage->announcementLabel->text(), u"软件公告"_s);
+    // The check completed: the background worker runs.
+    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 3000));
+    // It stays red: hovering, focus and a later check that finds nothing new change nothing.
+    serveUpdate(noNewVersion);
+    TaskDialog::clearLastShownForTesting();
+    TaskDialog::setPresetAnswerForTesting(1);
+    QTest::mouseClick(window->versionLabel, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"软件为最新版本！"_s); }, 10000));
+    window->versionLabel->setAttribute(Qt::WA_UnderMouse, true);
+    window->versionLabel->style()->unpolish(window->versionLabel);
+    window->versionLabel->style()->polish(window->versionLabel);
+    EXPECT_GT(redShare(window->versionLabel), 0.01);
+}
+
+TEST_F(UpdateInProgram, FailedStartupCheckReportsAndStartsNoBackgroundWorker)
+{
+    serveUpdate("broken", 503);
+    TaskDialog::setPresetAnswerForTesting(1);
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"版本检查失败 Ver:1.1.0"_s); }, 5000));
+    EXPECT_TRUE(TaskDialog::lastShownForTesting()->content.contains(u"503"_s))
+        << TaskDialog::lastShownForTesting()->content.toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(sequenceOf(window)->backgroundUpdateWorker(), nullptr);
+    EXPECT_EQ(window->homePage->announcementLabel->text(), u"软件公告"_s);
+}
+
+TEST_F(UpdateInProgram, HungServiceAtStartHoldsNeitherStartUpNorShutdown)
+{
+    server.serveHung(updatePath);
+    window = startMainWindow();
+    ASSERT_TRUE(window->startupComplete());
+    ASSERT_TRUE(waitFor([&] { return updateRequests() >= 1; }, 5000));
+    EXPECT_EQ(sequenceOf(window)->backgroundUpdateWorker(), nullptr);
+    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+
+    QElapsedTimer clock;
+    clock.start();
+    window->exitProgram();
+    const qint64 exitMs = clock.elapsed();
+    EXPECT_LT(exitMs, 1000);
+    // The start-up worker is freed from the hung service within a second of the stop, and says nothing.
+    ASSERT_TRUE(waitFor([] { return !AppServices::workers().anyRunning(); }, 1500));
+    std::printf("exit with a hung update service: %lld ms, every worker ended after %lld ms\n",
+                static_cast<long long>(exitMs), static_cast<long long>(clock.elapsed()));
+    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+}
+
+TEST_F(UpdateInProgram, BackgroundWorkerRefreshesTheAnnouncementAndStopsWithinASecondAtShutdown)
+{
+    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    window = startMainWindow();
+    QLabel* announcement = window->homePage->announcementLabel;
+    ASSERT_TRUE(waitFor([&] { return announcement->text() == TestHttpServer::sampleAnnouncement(); }, 5000));
+    QThread* worker = sequenceOf(window)->backgroundUpdateWorker();
+    ASSERT_NE(worker, nullptr);
+
+    // The next cycles check again (the document asks for it) and show the new announcement.
+    serveUpdate(document("1.1.0", "", "第二条公告"));
+    ASSERT_TRUE(waitFor([&] { return announcement->text() == u"第二条公告"_s; }, 5000));
+    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_TRUE(worker->isRunning());
+
+    QElapsedTimer clock;
+    clock.start();
+    window->exitProgram();
+    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    std::printf("background worker ended %lld ms after the exit began\n",
+                static_cast<long long>(clock.elapsed()));
+}
+
+TEST_F(UpdateInProgram, BackgroundWorkerOffersANewVersionAsTheStartupCheckDoes)
+{
+    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 5000));
+    TaskDialog::setPresetAnswerForTesting(2);
+    serveUpdate(optionalUpdate);
+    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+    EXPECT_TRUE(shownHeadingIs(u"新版本更新提示！"_s));
+}
+
+TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhenSwitchedOn)
+{
+    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    server.serveBody(u"/push"_s, "推送成功");
+    window = startMainWindow();
+    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 5000));
+    const auto pushes = [this] {
+        int count = 0;
+        for (const TestHttpServer::Request& request : server.requests())
+            count += request.path == u"/push"_s ? 1 : 0;
+        return count;
+    };
+    // The endpoint is read from conf.ini at the moment of the push, and the switch as it is then.
+    SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口,
+                             server.baseUrl() + u"/push"_s);
+    RuntimeSwitches::newVersionPushOn = true;
+    TaskDialog::setPresetAnswerForTesting(2);
+    serveUpdate(optionalUpdate);
+    ASSERT_TRUE(waitFor([&] { return pushes() >= 1; }, 5000));
+    const QList<TestHttpServer::Request> requests = server.requests();
+    const auto push = std::find_if(requests.cbegin(), requests.cend(),
+                                   [](const TestHttpServer::Request& r) { return r.path == u"/push"_s; });
+    ASSERT_NE(push, requests.cend());
+    EXPECT_TRUE(QUrl::fromPercentEncoding(push->rawQuery.toUtf8().replace('+', ' '))
+                    .startsWith(u"title=【Vantrel】新版本通知&content=【新版本通知】"_s))
+        << push->rawQuery.toStdString();
+    // Then the offer, as at start-up.
+    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+
+    // Switched off: the next cycles offer the version again but push nothing.
+    RuntimeSwitches::newVersionPushOn = false;
+    const int pushesBefore = pushes();
+    const int requestsBefore = updateRequests();
+    ASSERT_TRUE(waitFor([&] { return updateRequests() >= requestsBefore + 2; }, 5000));
+    EXPECT_EQ(pushes(), pushesBefore);
+}
+
+TEST_F(UpdateInProgram, ExitWhileTheStartupQuestionIsOpenEndsEveryWorkerWithinASecond)
+{
+    serveUpdate(optionalUpdate);
+    QElapsedTimer clock;
+    bool dialogSeen = false;
+    // The question runs its own event loop on this thread; the exit comes from inside it, as the tray
+    // menu's exit would.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMessageBox* box = openTaskDialog();
+        if (!box || !window)
+            return;
+        poll.stop();
+        dialogSeen = true;
+        EXPECT_EQ(box->parentWidget(), window.data());
+        clock.start();
+        window->exitProgram();
+    });
+    poll.start();
+    window = new MainWindow(nullptr, false);
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 10000));
+    ASSERT_TRUE(dialogSeen);
+    ASSERT_TRUE(waitFor([] { return !AppServices::workers().anyRunning(); }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(openTaskDialog(), nullptr);
+    std::printf("exit with the start-up question open: workers ended after %lld ms\n",
+                static_cast<long long>(clock.elapsed()));
+}
