@@ -22,10 +22,16 @@ measure() {
     local dir
     dir="$(mktemp -d)"
     cp "$build/vantrel" "$dir/vantrel"
-    mkdir -m 700 "$dir/Data"
+    mkdir -m 700 "$dir/Data" "$dir/update"
+    # An update document with nothing new, served on 127.0.0.1, so start-up completes without a message.
+    printf '{"latestVersion": "1.1.0", "versions": [], "announcements": {}, "backgroundCheck": false}' \
+        >"$dir/update/update.json"
+    python3 scripts/demo-server.py --port-file "$dir/port" --update-dir "$dir/update" >/dev/null 2>&1 &
+    local server=$!
+    while [ ! -s "$dir/port" ]; do sleep 0.1; done
     # conf.ini in code page 936: calendars from a port where nobody listens, so nothing leaves the machine.
-    printf '[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl=http://127.0.0.1:9/\r\n[常规设置]\r\n后台运行=%s\r\n' \
-        "$background" | iconv -f UTF-8 -t GB18030 >"$dir/Data/conf.ini"
+    printf '[软件设置]\r\nVersion=1.1.0\r\nFeedBaseUrl=http://127.0.0.1:9/\r\nUpdateUrl=http://127.0.0.1:%s/update/update.json\r\n[常规设置]\r\n后台运行=%s\r\n' \
+        "$(cat "$dir/port")" "$background" | iconv -f UTF-8 -t GB18030 >"$dir/Data/conf.ini"
     "$dir/vantrel" >"$dir/out.log" 2>&1 &
     local pid=$!
     # Past start-up, the wait for the missing calendars and the error toast.
@@ -50,6 +56,8 @@ measure() {
         }' <(echo "$before") <(echo "$after")
     kill -TERM "$pid"
     wait "$pid" || true
+    kill -TERM "$server"
+    wait "$server" || true
     rm -rf "$dir"
 }
 
