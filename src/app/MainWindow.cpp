@@ -10,6 +10,7 @@
 #include "InternationalListPage.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
+#include "ReminderScheduler.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "StartupSequence.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +59,7 @@ MainWindow::MainWindow(SplashWindow* splash, bool startsInBackground)
     buildTitleStrip();
     buildPages();
     buildTray();
+    buildReminderTimers();
 
     m_startup = new StartupSequence(*this, splash);
     m_startup->begin();
@@ -231,6 +234,18 @@ void MainWindow::buildTray()
         if (reason == QSystemTrayIcon::Trigger)
             showFromTray();
     });
+}
+
+void MainWindow::buildReminderTimers()
+{
+    registrationReminderTimer = new QTimer(this);
+    registrationReminderTimer->setObjectName(QStringLiteral("时钟_微信推送_报名通知"));
+    competitionReminderTimer = new QTimer(this);
+    competitionReminderTimer->setObjectName(QStringLiteral("时钟_微信推送_比赛通知"));
+    reminderScheduler = new ReminderScheduler(registrationReminderTimer, competitionReminderTimer, this);
+    settingsPage->setReminderScheduler(reminderScheduler);
+    // Both run from the start; each stops itself at its first tick unless its switch was turned on.
+    reminderScheduler->start();
 }
 
 void MainWindow::showTrayIcon()

@@ -11,6 +11,8 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
+class QTimer;
+class ReminderScheduler;
 class SplashWindow;
 class StartupSequence;
 class SettingsPage;
@@ -77,6 +79,9 @@ public:
     WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
+    QTimer* registrationReminderTimer = nullptr; // 时钟_微信推送_报名通知
+    QTimer* competitionReminderTimer = nullptr;  // 时钟_微信推送_比赛通知
+    ReminderScheduler* reminderScheduler = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +91,7 @@ private:
     void buildTitleStrip();
     void buildPages();
     void buildTray();
+    void buildReminderTimers();
     void askToExit();
     QList<PictureButton*> navigationButtons() const;
 

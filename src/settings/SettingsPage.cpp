@@ -2,6 +2,9 @@
 
 #include "Autostart.h"
 #include "MemoryTrim.h"
+#include "OffThreadCall.h"
+#include "PushClient.h"
+#include "ReminderScheduler.h"
 #include "RuntimeSwitches.h"
 #include "SettingsStore.h"
 #include "SwitchButton.h"
@@ -10,6 +13,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -26,6 +32,19 @@ constexpr int firstRowTop = 76;
 constexpr int rowPitch = 52;
 constexpr int columnLeft[] = {32, 500};
 constexpr int columnWidth = 428;
+
+// The push panel: the endpoint row, then the switches in the general panel's columns.
+constexpr int endpointTop = 72;
+constexpr int endpointHeight = 32;
+constexpr int endpointLabelWidth = 40;
+constexpr int buttonGap = 12;
+constexpr int saveButtonWidth = 72;
+constexpr int testButtonWidth = 96;
+constexpr int helpButtonWidth = 80;
+constexpr int pushSwitchTop = 140;
+
+const QString testPushTitle = QStringLiteral("【Vantrel】测试消息");
+const QString testPushContent = QStringLiteral("Vantrel微信推送测试");
 
 QFrame* createPanel(const QString& objectName, const QRect& geometry, QWidget* parent)
 {
@@ -74,6 +93,7 @@ SettingsPage::SettingsPage(QWidget* mainWindow, bool& pageAnimationOn, QWidget* 
     connect(m_trimTimer, &QTimer::timeout, this, [] { MemoryTrim::releaseFreedMemory(); });
 
     buildSwitches();
+    buildPushPanel();
 }
 
 void SettingsPage::buildSwitches()
@@ -170,6 +190,16 @@ void SettingsPage::applyStoredSettings()
     const bool pageAnimation = readFlag(Section::常规设置, Key::切换动画, true);
     m_pageAnimationOn = pageAnimation;
     pageAnimationSwitch->setChecked(pageAnimation);
+
+    endpointEdit->setText(readText(Section::微信推送, Key::接口, QString()));
+
+    // The push switches are not restored: every run begins with the three pushes off.
+    newVersionPushSwitch->setChecked(false);
+    registrationReminderSwitch->setChecked(false);
+    competitionReminderSwitch->setChecked(false);
+    RuntimeSwitches::newVersionPushOn = false;
+    RuntimeSwitches::registrationReminderOn = false;
+    RuntimeSwitches::competitionReminderOn = false;
 }
 
 void SettingsPage::showBackgroundStart(bool backgroundStart)
@@ -195,6 +225,160 @@ void SettingsPage::startTrimTimer()
 void SettingsPage::stopTrimTimer()
 {
     m_trimTimer->stop();
+}
+
+void SettingsPage::buildPushPanel()
+{
+    const int right = columnLeft[1] + columnWidth;
+    endpointLabel = new QLabel(QStringLiteral("接口"), pushPanel);
+    endpointLabel->setObjectName(QStringLiteral("标签EX_接口"));
+    endpointLabel->setFont(UiStyle::pixelFont(14));
+    endpointLabel->setGeometry(columnLeft[0], endpointTop, endpointLabelWidth, endpointHeight);
+    endpointLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const int helpLeft = right - helpButtonWidth;
+    const int testLeft = helpLeft - buttonGap - testButtonWidth;
+    const int saveLeft = testLeft - buttonGap - saveButtonWidth;
+    const int editLeft = columnLeft[0] + endpointLabelWidth + 8;
+
+    endpointEdit = new QLineEdit(pushPanel);
+    endpointEdit->setObjectName(QStringLiteral("编辑框EX_接口"));
+    endpointEdit->setAccessibleName(QStringLiteral("接口"));
+    endpointEdit->setFont(UiStyle::pixelFont(13));
+    endpointEdit->setGeometry(editLeft, endpointTop, saveLeft - buttonGap - editLeft, endpointHeight);
+    endpointEdit->setMaxLength(maxEndpointLength);
+    endpointEdit->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 0 8px; "
+            "color: %3; } QLineEdit:focus { border-color: %4; }")
+            .arg(UiStyle::styleSheetColour(UiStyle::windowBackground),
+                 UiStyle::styleSheetColour(UiStyle::border), UiStyle::styleSheetColour(UiStyle::text),
+                 UiStyle::styleSheetColour(UiStyle::accent)));
+    endpointLabel->setBuddy(endpointEdit);
+
+    saveEndpointButton = UiStyle::createAccentButton(QStringLiteral("按钮EX_微信推送_保存"),
+                                                     QStringLiteral("保存"), pushPanel);
+    saveEndpointButton->setFont(UiStyle::pixelFont(13));
+    saveEndpointButton->setGeometry(saveLeft, endpointTop, saveButtonWidth, endpointHeight);
+    connect(saveEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::saveEndpoint);
+
+    testEndpointButton = new QPushButton(QStringLiteral("测试接口"), pushPanel);
+    testEndpointButton->setObjectName(QStringLiteral("按钮EX_微信推送_测试接口"));
+    testEndpointButton->setAccessibleName(QStringLiteral("测试接口"));
+    testEndpointButton->setFont(UiStyle::pixelFont(13));
+    testEndpointButton->setCursor(Qt::PointingHandCursor);
+    testEndpointButton->setStyleSheet(
+        UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::hoverBackground,
+                                  UiStyle::pressedBackground, UiStyle::border, UiStyle::text) +
+        QStringLiteral(" QPushButton { border-radius: 6px; }"));
+    testEndpointButton->setGeometry(testLeft, endpointTop, testButtonWidth, endpointHeight);
+    connect(testEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::testEndpoint);
+
+    // "查看帮助" has no action, so it is shown as plain muted text that takes no click and no focus.
+    pushHelpButton = new QPushButton(QStringLiteral("查看帮助"), pushPanel);
+    pushHelpButton->setObjectName(QStringLiteral("按钮EX_微信推送_查看帮助"));
+    pushHelpButton->setAccessibleName(QStringLiteral("查看帮助"));
+    pushHelpButton->setFont(UiStyle::pixelFont(13));
+    pushHelpButton->setFlat(true);
+    pushHelpButton->setEnabled(false);
+    pushHelpButton->setFocusPolicy(Qt::NoFocus);
+    pushHelpButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }")
+            .arg(UiStyle::styleSheetColour(UiStyle::mutedText)));
+    pushHelpButton->setGeometry(helpLeft, endpointTop, helpButtonWidth, endpointHeight);
+
+    using namespace SettingsStore;
+    newVersionPushSwitch =
+        addPushSwitch(QStringLiteral("滑动按钮EX_新版本通知"), QStringLiteral("标签EX_新版本通知"),
+                      QStringLiteral("新版本通知"), 0, 0);
+    connect(newVersionPushSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        writeFlag(Section::微信推送, Key::新版本通知, on);
+        RuntimeSwitches::newVersionPushOn = on;
+        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-新版本通知！")
+                                          : QStringLiteral("已关闭微信推送-新版本通知！"));
+    });
+    registrationReminderSwitch =
+        addPushSwitch(QStringLiteral("滑动按钮EX_报名通知"), QStringLiteral("标签EX_报名通知"),
+                      QStringLiteral("赛事报名通知"), 0, 1);
+    connect(registrationReminderSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        writeFlag(Section::微信推送, Key::报名通知, on);
+        setReminderOn(ReminderKind::Registration, on);
+        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-报名通知！")
+                                          : QStringLiteral("已关闭微信推送-报名通知！"));
+    });
+    competitionReminderSwitch =
+        addPushSwitch(QStringLiteral("滑动按钮EX_比赛通知"), QStringLiteral("标签EX_比赛通知"),
+                      QStringLiteral("赛事比赛通知"), 1, 1);
+    connect(competitionReminderSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        writeFlag(Section::微信推送, Key::比赛通知, on);
+        setReminderOn(ReminderKind::Competition, on);
+        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-比赛通知！")
+                                          : QStringLiteral("已关闭微信推送-比赛通知！"));
+    });
+}
+
+SwitchButton* SettingsPage::addPushSwitch(const QString& name, const QString& labelName,
+                                          const QString& caption, int column, int row)
+{
+    const int left = columnLeft[column];
+    const int top = pushSwitchTop + row * rowPitch;
+    auto* label = new QLabel(caption, pushPanel);
+    label->setObjectName(labelName);
+    label->setFont(UiStyle::pixelFont(14));
+    label->setGeometry(left, top, columnWidth - SwitchButton::trackWidth - 16, SwitchButton::trackHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* button = new SwitchButton(name, pushPanel);
+    button->move(left + columnWidth - SwitchButton::trackWidth, top);
+    button->setLabel(label);
+    return button;
+}
+
+void SettingsPage::setReminderScheduler(ReminderScheduler* scheduler)
+{
+    m_reminderScheduler = scheduler;
+}
+
+void SettingsPage::setReminderOn(ReminderKind kind, bool on)
+{
+    if (m_reminderScheduler)
+        m_reminderScheduler->setReminderOn(kind, on);
+    else
+        ReminderScheduler::flag(kind) = on;
+}
+
+void SettingsPage::saveEndpoint()
+{
+    const QString endpoint = endpointEdit->text();
+    if (endpoint.isEmpty()) {
+        showErrorToast(m_mainWindow, QStringLiteral("请输入您的接口信息！"));
+        return;
+    }
+    // A write that did not reach the disk is not reported as saved.
+    if (SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口, endpoint))
+        showSuccessToast(m_mainWindow, QStringLiteral("接口信息保存成功！"));
+    else
+        showErrorToast(m_mainWindow, QStringLiteral("接口信息保存失败！"));
+}
+
+void SettingsPage::testEndpoint()
+{
+    if (m_testingEndpoint)
+        return; // a test push is already on its way
+    m_testingEndpoint = true;
+    // The text as typed, saved or not.
+    const QString endpoint = endpointEdit->text();
+    // The wait processes events: the page may be destroyed meanwhile (the program exits).
+    const QPointer<SettingsPage> self(this);
+    const bool accepted =
+        callOffThread([endpoint] { return PushClient::send(endpoint, testPushTitle, testPushContent); });
+    if (!self)
+        return;
+    m_testingEndpoint = false;
+    if (accepted)
+        showSuccessToast(m_mainWindow, QStringLiteral("微信推送测试成功！"));
+    else
+        showErrorToast(m_mainWindow, QStringLiteral("微信推送测试失败！"));
 }
 
 void setWindowStaysOnTop(QWidget* window, bool on)

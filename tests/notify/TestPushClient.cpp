@@ -1,10 +1,16 @@
 #include "HttpRequest.h"
 #include "PushClient.h"
+#include "PushTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
 #include <QMutex>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -128,10 +134,114 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PushSend,
     ::testing::Values(AnswerCase{"plain marker", 200, "{\"errcode\":0,\"errmsg\":\"推送成功\"}", true},
                       AnswerCase{"percent-encoded marker", 200, "%E6%8E%A8%E9%80%81%E6%88%90%E5%8A%9F", true},
+                      AnswerCase{"lower-case percent-encoding in a form answer", 200,
+                                 "code=0&msg=%e6%8e%a8%e9%80%81%e6%88%90%e5%8a%9f+ok", true},
                       AnswerCase{"marker on an error page", 500, "推送成功", true},
                       AnswerCase{"another success word", 200, "发送成功", false},
                       AnswerCase{"empty answer", 200, "", false},
                       AnswerCase{"marker behind a zero byte", 200, QByteArray("ok\0推送成功", 15), false}));
+
+const QString testTitle = u"【Vantrel】测试消息"_s;
+const QString testContent = u"Vantrel微信推送测试"_s;
+const QString encodedTestQuery = u"title=%E3%80%90Vantrel%E3%80%91%E6%B5%8B%E8%AF%95%E6%B6%88%E6%81%AF"
+                                 u"&content=Vantrel%E5%BE%AE%E4%BF%A1%E6%8E%A8%E9%80%81%E6%B5%8B%E8%AF%95"_s;
+
+// The request line as the server received it, and the one User-Agent header among the headers. An
+// endpoint typed with a trailing blank keeps it, as %20 on the request line.
+TEST(PushSendRequest, RequestLineAndTheOneUserAgentHeader)
+{
+    TestHttpServer server;
+    PushEndpoint endpoint(server, u"/push/TOKEN "_s);
+    EXPECT_TRUE(PushClient::send(endpoint.url(), testTitle, testContent));
+
+    const QList<TestHttpServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    const TestHttpServer::Request& request = requests.first();
+    EXPECT_EQ(request.method + u' ' + request.path + u'?' + request.rawQuery + u' ' + request.version,
+              u"GET /push/TOKEN%20?"_s + encodedTestQuery + u" HTTP/1.1"_s);
+    QStringList agentHeaders;
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
+        if (it.key().compare(u"user-agent"_s, Qt::CaseInsensitive) == 0)
+            agentHeaders.append(it.key() + u": "_s + it.value());
+    }
+    // A repeated header would show up joined with ", ".
+    EXPECT_EQ(agentHeaders, QStringList{u"User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64)"_s});
+}
+
+// The server library above reads header values without their surrounding blanks; the bytes themselves
+// come from a bare socket that answers once.
+class OneShotRawServer
+{
+public:
+    explicit OneShotRawServer(QByteArray answer)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, answer] {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char buffer[4096];
+            while (!m_head.contains("\r\n\r\n")) {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                m_head.append(buffer, got);
+            }
+            const QByteArray response =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(answer.size()) +
+                "\r\nConnection: close\r\n\r\n" + answer;
+            ::send(client, response.constData(), static_cast<size_t>(response.size()), MSG_NOSIGNAL);
+            ::close(client);
+        });
+    }
+    ~OneShotRawServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    // The request head; waits until it has been answered.
+    QByteArray head()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_head;
+    }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    QByteArray m_head;
+    std::thread m_thread;
+};
+
+TEST(PushSendRequest, TheRequestLineAndUserAgentLineByteForByte)
+{
+    OneShotRawServer server(QByteArrayLiteral("推送成功"));
+    ASSERT_GT(server.port(), 0);
+    EXPECT_TRUE(
+        PushClient::send(u"http://127.0.0.1:%1/push/TOKEN "_s.arg(server.port()), testTitle, testContent));
+    const QList<QByteArray> lines = server.head().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "GET /push/TOKEN%20?" + encodedTestQuery.toLatin1() + " HTTP/1.1\r");
+    QList<QByteArray> agentLines;
+    for (const QByteArray& line : lines) {
+        if (line.toLower().startsWith("user-agent:"))
+            agentLines.append(line);
+    }
+    EXPECT_EQ(agentLines, QList<QByteArray>{"User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) \r"});
+}
 
 TEST(PushSendFailure, NoServerIsAFailure)
 {

@@ -1,16 +1,19 @@
-// Photographs the settings page for the documentation. Run it on a real X display with a window manager
-// (tests/desktop/run-on-desktop.sh): it grabs the screen, so the page looks as a user sees it.
-// Usage: settings_screenshot [output folder]
+// Photographs the settings page for the documentation: the page as it opens, and the push panel in use. Run
+// it on a real X display with a window manager (tests/desktop/run-on-desktop.sh): it grabs the screen, so the
+// page looks as a user sees it. Usage: settings_screenshot [output folder]
 #include "AppServices.h"
 #include "MainWindow.h"
 #include "PictureButton.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "SwitchButton.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UiStyle.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -38,11 +41,23 @@ int main(int argc, char** argv)
     while (!window->startupComplete())
         QTest::qWait(50);
     window->findChild<PictureButton*>(QStringLiteral("图片按钮EX_功能设置"))->click();
-    QTest::qWait(400);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, window->x(), window->y(),
-                                                                      window->width(), window->height());
-    const QString path = QDir(folder).filePath(QStringLiteral("settings-page.png"));
-    std::printf("%s %s\n", shot.save(path) ? "wrote" : "could not write", qPrintable(path));
+    const auto photograph = [&](const QString& fileName) {
+        QTest::qWait(400);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, window->x(), window->y(),
+                                                                          window->width(), window->height());
+        const QString path = QDir(folder).filePath(fileName);
+        std::printf("%s %s\n", shot.save(path) ? "wrote" : "could not write", qPrintable(path));
+    };
+    photograph(QStringLiteral("settings-page.png"));
+
+    // The push panel in use: an endpoint typed in, the registration reminders on (its toast gone).
+    SettingsPage* page = window->settingsPage;
+    page->endpointEdit->setText(QStringLiteral("https://push.example.com/send/SCT1234567890abcdef"));
+    page->registrationReminderSwitch->click();
+    QTest::qWait(1500);
+    page->endpointEdit->setFocus();
+    page->endpointEdit->end(false);
+    photograph(QStringLiteral("settings-push-panel.png"));
     window->exitProgram();
     QTest::qWait(100);
     return 0;
