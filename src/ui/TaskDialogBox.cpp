@@ -47,6 +47,10 @@ int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& co
     QPointer<QMessageBox> box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("TaskDialogBox"));
     box->setAttribute(Qt::WA_QuitOnClose, false);
+    // A question with no window of the program in sight to sit on (at start-up, under the splash, which
+    // stays on top) would be hidden behind the splash: it stays on top itself.
+    if (!parent || !parent->isVisible())
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setWindowTitle(QStringLiteral("Vantrel"));
     box->setTextFormat(Qt::PlainText);
     box->setText(shownHeading);
