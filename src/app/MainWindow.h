@@ -5,6 +5,7 @@
 class DomesticListPage;
 class InternationalListPage;
 class HomePage;
+class PersonalEventList;
 class PictureButton;
 class QLabel;
 class QMenu;
@@ -72,6 +73,7 @@ public:
     DomesticListPage* domesticPage = nullptr;
     InternationalListPage* internationalPage = nullptr;
     HomePage* homePage = nullptr;
+    PersonalEventList* eventsPage = nullptr;
     SettingsPage* settingsPage = nullptr;
     WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
     QSystemTrayIcon* trayIcon = nullptr;

@@ -115,6 +115,19 @@ QDateTime DateTimeText(const QString& text)
     return localMoment(QDate(year, month, day), QTime(hour, minute, second));
 }
 
+QDateTime storedTimeMoment(const QString& storedTime)
+{
+    const QDateTime asStored = DateTimeText(storedTime);
+    if (isReadableMoment(asStored))
+        return asStored;
+    return DateTimeText(normaliseEventTime(storedTime).text);
+}
+
+bool isReadableMoment(const QDateTime& moment)
+{
+    return moment.isValid() && moment != unreadableDateTime();
+}
+
 qint64 minutesUntil(const QDateTime& moment)
 {
     QDateTime now = Clock::now();
@@ -155,6 +168,9 @@ QString computeEventStatus(const QString& name, QString& registrationStart, QStr
     else
         return {};
 
-    EventStore::writeEventField(name, EventKeys::比赛状态, status);
+    // A phase that is stored already is not written again: a list fill then rewrites grss.ini only for
+    // the events whose phase changed.
+    if (EventStore::readEventField(name, EventKeys::比赛状态) != status)
+        EventStore::writeEventField(name, EventKeys::比赛状态, status);
     return status;
 }
