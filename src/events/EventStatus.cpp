@@ -120,7 +120,10 @@ QDateTime storedTimeMoment(const QString& storedTime)
     const QDateTime asStored = DateTimeText(storedTime);
     if (isReadableMoment(asStored))
         return asStored;
-    return DateTimeText(normaliseEventTime(storedTime).text);
+    // The editor's form with a full-width colon, as a calendar or a hand-written file may hold it.
+    QString entered = storedTime;
+    entered.replace(QChar(u'：'), QLatin1Char(':'));
+    return DateTimeText(normaliseEventTime(entered).text);
 }
 
 bool isReadableMoment(const QDateTime& moment)
