@@ -7,6 +7,8 @@
 #include "StatusTexts.h"
 #include "TextExtract.h"
 
+#include <QSet>
+
 namespace {
 
 // A profile value cannot hold a line break: it would end the line and break the file.
@@ -39,10 +41,19 @@ QList<EventRow> EventActions::readEventRows()
 {
     AppPaths::createDataDirectory();
     const QList<PersonalEvent> events = EventStore::readAllEvents();
+    QSet<QString> reminded;
+    for (const QString& name : ReminderList::names())
+        reminded.insert(name.toCaseFolded());
     QList<EventRow> rows;
     rows.reserve(events.size());
     for (const PersonalEvent& event : events) {
-        EventRow row{event.name, event.报名开始, event.报名截止, event.比赛开始, event.比赛结束, {}};
+        EventRow row{event.name,
+                     event.报名开始,
+                     event.报名截止,
+                     event.比赛开始,
+                     event.比赛结束,
+                     {},
+                     reminded.contains(event.name.toCaseFolded())};
         // computeEventStatus turns the times it is given into their canonical forms; the row keeps the
         // stored texts.
         QString registrationStart = event.报名开始;

@@ -13,8 +13,8 @@
 // What the list shows for an event whose phase cannot be placed. Never stored.
 inline const QString statusUnknownText = QStringLiteral("信息暂缺");
 
-// One row of the personal list: the name, the four times exactly as stored, and the phase computed now
-// ("" when none can be placed).
+// One row of the personal list: the name, the four times exactly as stored, the phase computed now
+// ("" when none can be placed) and whether the event is in the reminder list.
 struct EventRow
 {
     QString name;
@@ -23,6 +23,7 @@ struct EventRow
     QString competitionStart;
     QString competitionEnd;
     QString status;
+    bool reminded;
 
     bool operator==(const EventRow&) const = default;
 };
@@ -53,7 +54,7 @@ namespace EventActions {
 
 // The list fill without its widget: creates Data when it is missing, then, for each event in file
 // order, takes its four times as stored, computes its phase now with computeEventStatus (which stores
-// a phase it finds as the event's 比赛状态) and returns the rows.
+// a phase it finds as the event's 比赛状态), looks it up in the reminder list and returns the rows.
 QList<EventRow> readEventRows();
 
 // Why `name` cannot name an event (the error toast's text), or "" when it can: empty after trimming,

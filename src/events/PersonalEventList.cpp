@@ -13,9 +13,12 @@
 #include "UiStyle.h"
 #include "UiThread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -30,10 +33,55 @@ constexpr int buttonWidth = 92;
 constexpr int buttonSpacing = 10;
 constexpr int listTop = 62;
 
+// Whether a row's event is in the reminder list (bool).
+constexpr int reminderRole = Qt::UserRole + 1;
+
 std::optional<QString>& presetExportPath()
 {
     static std::optional<QString> path;
     return path;
+}
+
+constexpr int markSide = 16;
+
+// The mark before the name of an event in the reminder list: a small bell in the accent colour. Other
+// rows get a blank mark of the same size, so that the names line up.
+QIcon reminderMark(bool reminded)
+{
+    static const auto draw = [](bool bell) {
+        const qreal ratio = qApp->devicePixelRatio();
+        QPixmap pixmap(QSize(markSide, markSide) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        if (bell) {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(UiStyle::colour(UiStyle::accent));
+            QPainterPath body;
+            body.moveTo(8, 2);
+            body.cubicTo(5.2, 2, 4, 4.4, 4, 7);
+            body.lineTo(4, 10);
+            body.lineTo(2.5, 11.8);
+            body.lineTo(13.5, 11.8);
+            body.lineTo(12, 10);
+            body.lineTo(12, 7);
+            body.cubicTo(12, 4.4, 10.8, 2, 8, 2);
+            painter.drawPath(body);
+            painter.drawEllipse(QPointF(8, 13.4), 1.7, 1.7);
+        }
+        return QIcon(pixmap);
+    };
+    static const QIcon bell = draw(true);
+    static const QIcon blank = draw(false);
+    return reminded ? bell : blank;
+}
+
+void markReminder(QTreeWidgetItem* item, bool reminded)
+{
+    item->setIcon(0, reminderMark(reminded));
+    item->setData(0, Qt::AccessibleDescriptionRole, reminded ? QStringLiteral("已加入微信提醒") : QString());
+    item->setData(0, reminderRole, reminded);
 }
 
 QTreeWidgetItem* rowItem(const EventRow& row)
@@ -41,6 +89,7 @@ QTreeWidgetItem* rowItem(const EventRow& row)
     auto* item = new QTreeWidgetItem(QStringList{row.name, row.registrationStart, row.registrationEnd,
                                                  row.competitionStart, row.competitionEnd,
                                                  row.status.isEmpty() ? statusUnknownText : row.status});
+    markReminder(item, row.reminded);
     return item;
 }
 
@@ -281,7 +330,12 @@ void PersonalEventList::toggleReminder()
         reportInvalidSelection();
         return;
     }
-    switch (EventActions::toggleReminder(name)) {
+    const EventActions::ReminderChange change = EventActions::toggleReminder(name);
+    if (change != EventActions::ReminderChange::Failed) {
+        if (QTreeWidgetItem* item = m_list->topLevelItem(selectedRowIndex(m_list)))
+            markReminder(item, change == EventActions::ReminderChange::Added);
+    }
+    switch (change) {
     case EventActions::ReminderChange::Added:
         showSuccessToast(m_mainWindow, QStringLiteral("已加入微信提醒！"));
         break;

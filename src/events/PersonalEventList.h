@@ -17,8 +17,9 @@ class QTreeWidget;
 // Page 2 of the main window, "我的赛事": the user's own competitions in 超级列表框EX3 with their four
 // times and the phase computed now, and the buttons that add (按钮EX_添加赛事), modify (按钮EX_修改赛事),
 // delete (按钮EX7), refresh (按钮EX8) and view (按钮EX6) them, put them into the reminder list
-// (按钮EX_微信提醒) and export them as a calendar file (按钮EX_导出日历). Enter or a double-click on a row
-// views it. Every action reports with a toast on the main window.
+// (按钮EX_微信提醒) and export them as a calendar file (按钮EX_导出日历). A bell before a name marks an
+// event in the reminder list. Enter or a double-click on a row views it. Every action reports with a
+// toast on the main window.
 class PersonalEventList : public QWidget
 {
     Q_OBJECT

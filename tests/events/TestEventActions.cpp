@@ -243,7 +243,7 @@ TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingThe
         const Case& c = cases[i];
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(rows[i], (EventRow{c.name, c.registrationStart, c.registrationEnd, c.competitionStart,
-                                     c.competitionEnd, c.expected}));
+                                     c.competitionEnd, c.expected, false}));
         // A phase found is stored; an undetermined one leaves the stored value.
         EXPECT_EQ(EventStore::readEventField(c.name, u"比赛状态"_s),
                   c.expected.isEmpty() ? c.stale : c.expected);

@@ -518,6 +518,15 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
     page->reminderButton->click();
     EXPECT_EQ(currentToastText(), u"已加入微信提醒！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
+    // The row carries the mark of the reminder list, also after a refill; the other row does not.
+    const auto marked = [&](int row) {
+        return page->list()->topLevelItem(row)->data(0, Qt::AccessibleDescriptionRole).toString() ==
+               u"已加入微信提醒";
+    };
+    EXPECT_TRUE(marked(1));
+    page->refresh();
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(0));
     ProfileFile reminders(ReminderList::profilePath());
     EXPECT_EQ(reminders.sectionNames(), QStringList{u"乙"_s});
     EXPECT_EQ(reminders.readValue(u"乙"_s, u"报名开始"_s), u"2026年05月01日10时00分"_s);
@@ -540,6 +549,7 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
     page->reminderButton->click();
     EXPECT_EQ(currentToastText(), u"已移出微信提醒！"_s);
     EXPECT_EQ(reminders.sectionNames(), QStringList());
+    EXPECT_FALSE(marked(1));
 
     // Deleting an event in the list removes its section.
     select(u"甲"_s);
