@@ -54,14 +54,17 @@ QList<EventRow> EventActions::readEventRows()
                      event.比赛结束,
                      {},
                      reminded.contains(event.name.toCaseFolded())};
-        // computeEventStatus turns the times it is given into their canonical forms; the row keeps the
+        // eventPhase turns the times it is given into their canonical forms; the row keeps the
         // stored texts.
         QString registrationStart = event.报名开始;
         QString registrationEnd = event.报名截止;
         QString competitionStart = event.比赛开始;
         QString competitionEnd = event.比赛结束;
-        row.status = computeEventStatus(event.name, registrationStart, registrationEnd, competitionStart,
-                                        competitionEnd);
+        // computeEventStatus's rules and its write-back, with the stored phase already at hand: only a
+        // phase that changed rewrites grss.ini.
+        row.status = eventPhase(registrationStart, registrationEnd, competitionStart, competitionEnd);
+        if (!row.status.isEmpty() && row.status != event.比赛状态)
+            EventStore::writeEventField(event.name, EventKeys::比赛状态, row.status);
         rows.append(row);
     }
     return rows;

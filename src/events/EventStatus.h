@@ -42,5 +42,10 @@ qint64 minutesUntil(const QDateTime& moment);
 // end): one of the StatusTexts, or "" when none can be placed. Each of the four texts is replaced by
 // its canonical form. A found phase is stored as the event's 比赛状态; an empty one leaves the stored
 // value alone.
+// The phase rules of computeEventStatus alone: the phase, with the four texts made canonical, and
+// nothing stored.
+QString eventPhase(QString& registrationStart, QString& registrationEnd, QString& competitionStart,
+                   QString& competitionEnd);
+
 QString computeEventStatus(const QString& name, QString& registrationStart, QString& registrationEnd,
                            QString& competitionStart, QString& competitionEnd);
