@@ -471,6 +471,21 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
     ASSERT_TRUE(waitFor([&] { return watched.isNull(); }, 2000));
     EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
 
+    // A close by the system (Alt+F4, the taskbar) with typing asks too, once the close has returned.
+    page->addButton->click();
+    const QPointer<EventEditorWindow> typedIn(openEditor());
+    ASSERT_FALSE(typedIn.isNull());
+    typedIn->notesEdit->setText(u"写了点东西"_s);
+    MessageWindow::setPresetAnswerForTesting(0);
+    MessageWindow::recordShown({});
+    EXPECT_FALSE(typedIn->close());
+    ASSERT_TRUE(waitFor(
+        [] { return MessageWindow::lastShownForTesting()->message == u"是否放弃已填写的赛事信息？"; }, 2000));
+    EXPECT_TRUE(typedIn->isVisible());
+    MessageWindow::setPresetAnswerForTesting(1);
+    EXPECT_FALSE(typedIn->close());
+    ASSERT_TRUE(waitFor([&] { return typedIn.isNull(); }, 2000));
+
     // Without typing, Esc closes at once and asks nothing.
     page->addButton->click();
     const QPointer<EventEditorWindow> untouched(openEditor());
