@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "DataFiles.h"
 #include "CodePage.h"
+#include "EventActions.h"
 #include "EventStatus.h"
 #include "EventStore.h"
 
@@ -99,4 +100,20 @@ void BM_CountEventStatusesOneReadPerEvent(benchmark::State& state)
 }
 BENCHMARK(BM_CountEventStatusesOneReadPerEvent)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountEventStatusesOneReadPerEvent)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+// ---- The personal list's fill ----
+
+namespace {
+// The whole fill of the list as the page and the start-up loader run it: every event's row with the
+// phase computed now. The stored phases are right after the first fill, so the iterations measured
+// rewrite nothing, as a refresh of an unchanged list does.
+void BM_ReadEventRows(benchmark::State& state)
+{
+    const ManyEvents events(int(state.range(0)));
+    EventActions::readEventRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EventActions::readEventRows());
+}
+BENCHMARK(BM_ReadEventRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,6 +9,7 @@
 #include "HomePage.h"
 #include "InternationalListPage.h"
 #include "MessageWindow.h"
+#include "PersonalEventList.h"
 #include "PictureButton.h"
 #include "ReminderScheduler.h"
 #include "SettingsPage.h"
@@ -187,9 +188,7 @@ void MainWindow::buildPages()
     feeds.setDomesticSink(domesticPage->rowSink());
     feeds.setGlobalSink(internationalPage->rowSink());
 
-    // The personal events page is not part of the program yet; it stays empty.
-    auto* eventsPage = new QWidget;
-    eventsPage->setObjectName(QStringLiteral("页面_我的赛事"));
+    eventsPage = new PersonalEventList(this);
     settingsPage = new SettingsPage(this, pageAnimationOn);
 
     pageStack->addWidget(domesticPage);
@@ -267,6 +266,9 @@ void MainWindow::switchPage(int index, PictureButton* mark)
             },
             {}, std::nullopt, slideDurationMs);
     }
+    // The personal list is read afresh every time its page is chosen, before it shows.
+    if (index == EventsPageIndex)
+        eventsPage->refresh();
     selectPage(index, mark);
 }
 

@@ -6,6 +6,7 @@
 class DomesticListPage;
 class InternationalListPage;
 class HomePage;
+class PersonalEventList;
 class PictureButton;
 class QLabel;
 class QMenu;
@@ -75,6 +76,7 @@ public:
     DomesticListPage* domesticPage = nullptr;
     InternationalListPage* internationalPage = nullptr;
     HomePage* homePage = nullptr;
+    PersonalEventList* eventsPage = nullptr;
     SettingsPage* settingsPage = nullptr;
     WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
     QSystemTrayIcon* trayIcon = nullptr;

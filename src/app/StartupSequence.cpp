@@ -8,6 +8,7 @@
 #include "CompetitionListPage.h"
 #include "DataFiles.h"
 #include "DomesticListPage.h"
+#include "EventEditorWindow.h"
 #include "EventStore.h"
 #include "FeedClient.h"
 #include "HomePage.h"
@@ -15,6 +16,7 @@
 #include "InternationalListPage.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
+#include "PersonalEventList.h"
 #include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
@@ -137,11 +139,15 @@ void StartupSequence::startWorkers()
                   [&feeds] { feeds.loadDomesticFeed(); });
     workers.start(WorkerThreads::List::Loaders, QStringLiteral("globalFeedLoader"),
                   [&feeds] { feeds.loadGlobalFeed(); });
+    const auto showPersonalStage = [showStage] { showStage(QStringLiteral("个人赛事数据加载中...")); };
+    m_window.eventsPage->setStageShower(showPersonalStage);
     workers.start(WorkerThreads::List::Loaders, QStringLiteral("personalEventsLoader"),
-                  [showStage, loaded = m_personalEventsLoaded] {
-                      // The personal list is not part of the program yet: its loader only reports.
-                      showStage(QStringLiteral("个人赛事数据加载中..."));
-                      *loaded = true;
+                  [showPersonalStage, fill = m_window.eventsPage->refreshJob(
+                                          [loaded = m_personalEventsLoaded] { *loaded = true; })] {
+                      // Reads the events and computes their phases here; the list is filled, and the
+                      // flag set, on the user-interface thread.
+                      showPersonalStage();
+                      fill();
                   });
     // Statistics runs go on the loaders' list, and keep the statistics alive while they run.
     m_homeStatistics->setLauncher(
@@ -293,13 +299,14 @@ void StartupSequence::shutDown()
     if (pageSlideAnimator().isRunning())
         pageSlideAnimator().setInterval(0);
     delete m_splash;
-    // The refresh notice and the detail windows belong to the main window. A question or a notice
-    // that a caller holds on its stack (a message window, a task dialog, a toast) is that caller's to
-    // close.
+    // The refresh notice, the detail windows and the event editor belong to the main window. A question
+    // or a notice that a caller holds on its stack (a message window, a task dialog, a toast) is that
+    // caller's to close.
     QList<QPointer<QWidget>> ownedWindows;
     for (QWidget* child : m_window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() &&
-            (qobject_cast<NoticeWindow*>(child) || qobject_cast<CompetitionDetailWindow*>(child)))
+            (qobject_cast<NoticeWindow*>(child) || qobject_cast<CompetitionDetailWindow*>(child) ||
+             qobject_cast<EventEditorWindow*>(child)))
             ownedWindows.append(child);
     }
     for (const QPointer<QWidget>& ownedWindow : std::as_const(ownedWindows))

@@ -32,8 +32,8 @@ class WindowUpdateHost;
 //
 // Shutdown (shutDown), when the main window goes by whatever path: the poll stops, the workers are
 // asked to stop (loaders first, then the start-up worker and what it started) with a short bound on
-// the wait, and the windows the program owns are destroyed: the splash, the refresh notice and the
-// detail windows.
+// the wait, and the windows the program owns are destroyed: the splash, the refresh notice, the
+// detail windows and the event editor.
 class StartupSequence : public QObject
 {
     Q_OBJECT

@@ -56,11 +56,6 @@ QString localTime(const QDateTime& moment)
     return moment.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
 }
 
-bool readable(const QDateTime& moment)
-{
-    return moment.isValid() && moment != unreadableDateTime();
-}
-
 QString uidOf(const QString& name, const char* window)
 {
     const QByteArray digest =
@@ -101,7 +96,7 @@ int CalendarExport::windowCount(const QList<Event>& events)
     int count = 0;
     for (const Event& event : events) {
         for (const Window& window : windowsOf(event))
-            count += readable(DateTimeText(window.start)) ? 1 : 0;
+            count += isReadableMoment(storedTimeMoment(window.start)) ? 1 : 0;
     }
     return count;
 }
@@ -118,15 +113,15 @@ QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateT
     for (const Event& event : events) {
         const QString description = descriptionOf(event);
         for (const Window& window : windowsOf(event)) {
-            const QDateTime start = DateTimeText(window.start);
-            if (!readable(start))
+            const QDateTime start = storedTimeMoment(window.start);
+            if (!isReadableMoment(start))
                 continue;
-            const QDateTime end = DateTimeText(window.end);
+            const QDateTime end = storedTimeMoment(window.end);
             appendLine(out, QStringLiteral("BEGIN:VEVENT"));
             appendLine(out, QStringLiteral("UID:") + uidOf(event.name, window.id));
             appendLine(out, QStringLiteral("DTSTAMP:") + stampText);
             appendLine(out, QStringLiteral("DTSTART:") + localTime(start));
-            if (readable(end) && end >= start)
+            if (isReadableMoment(end) && end >= start)
                 appendLine(out, QStringLiteral("DTEND:") + localTime(end));
             appendLine(out, QStringLiteral("SUMMARY:") + escapedText(event.name + window.summarySuffix));
             if (!description.isEmpty())

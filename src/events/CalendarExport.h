@@ -14,7 +14,8 @@ struct Event
     QString type;
     QString link;
     QString notes;
-    // The four times as stored; each is read like every stored time (DateTimeText).
+    // The four times as stored; each is read with storedTimeMoment, so the editor's entries and the
+    // calendar's forms both count.
     QString registrationStart;
     QString registrationEnd;
     QString competitionStart;

@@ -115,6 +115,22 @@ QDateTime DateTimeText(const QString& text)
     return localMoment(QDate(year, month, day), QTime(hour, minute, second));
 }
 
+QDateTime storedTimeMoment(const QString& storedTime)
+{
+    const QDateTime asStored = DateTimeText(storedTime);
+    if (isReadableMoment(asStored))
+        return asStored;
+    // The editor's form with a full-width colon, as a calendar or a hand-written file may hold it.
+    QString entered = storedTime;
+    entered.replace(QChar(u'：'), QLatin1Char(':'));
+    return DateTimeText(normaliseEventTime(entered).text);
+}
+
+bool isReadableMoment(const QDateTime& moment)
+{
+    return moment.isValid() && moment != unreadableDateTime();
+}
+
 qint64 minutesUntil(const QDateTime& moment)
 {
     QDateTime now = Clock::now();
@@ -123,8 +139,8 @@ qint64 minutesUntil(const QDateTime& moment)
     return now.secsTo(moment) / 60;
 }
 
-QString computeEventStatus(const QString& name, QString& registrationStart, QString& registrationEnd,
-                           QString& competitionStart, QString& competitionEnd)
+QString eventPhase(QString& registrationStart, QString& registrationEnd, QString& competitionStart,
+                   QString& competitionEnd)
 {
     const NormalisedEventTime s = normaliseEventTime(registrationStart);
     const NormalisedEventTime e = normaliseEventTime(registrationEnd);
@@ -141,20 +157,25 @@ QString computeEventStatus(const QString& name, QString& registrationStart, QStr
     // Each test reads the clock afresh. The phases are tested in the order of an event's life, so times
     // entered out of order still give the first phase whose test passes.
     const auto minutes = [](const NormalisedEventTime& t) { return minutesUntil(DateTimeText(t.text)); };
-    QString status;
     if (minutes(s) > 0 && !s.text.isEmpty())
-        status = StatusTexts::registrationNotOpen;
-    else if (minutes(s) < 0 && minutes(e) > 0 && !s.text.isEmpty() && !e.text.isEmpty())
-        status = StatusTexts::registrationOpen;
-    else if (minutes(e) < 0 && minutes(b) > 0 && !e.text.isEmpty())
-        status = StatusTexts::registrationClosed;
-    else if (minutes(b) < 0 && minutes(f) > 0 && !b.text.isEmpty() && !f.text.isEmpty())
-        status = StatusTexts::competitionRunning;
-    else if (minutes(f) < 0 && !f.text.isEmpty())
-        status = StatusTexts::competitionOver;
-    else
-        return {};
+        return StatusTexts::registrationNotOpen;
+    if (minutes(s) < 0 && minutes(e) > 0 && !s.text.isEmpty() && !e.text.isEmpty())
+        return StatusTexts::registrationOpen;
+    if (minutes(e) < 0 && minutes(b) > 0 && !e.text.isEmpty())
+        return StatusTexts::registrationClosed;
+    if (minutes(b) < 0 && minutes(f) > 0 && !b.text.isEmpty() && !f.text.isEmpty())
+        return StatusTexts::competitionRunning;
+    if (minutes(f) < 0 && !f.text.isEmpty())
+        return StatusTexts::competitionOver;
+    return {};
+}
 
-    EventStore::writeEventField(name, EventKeys::比赛状态, status);
+QString computeEventStatus(const QString& name, QString& registrationStart, QString& registrationEnd,
+                           QString& competitionStart, QString& competitionEnd)
+{
+    const QString status = eventPhase(registrationStart, registrationEnd, competitionStart, competitionEnd);
+    // A phase that is stored already is not written again.
+    if (!status.isEmpty() && EventStore::readEventField(name, EventKeys::比赛状态) != status)
+        EventStore::writeEventField(name, EventKeys::比赛状态, status);
     return status;
 }

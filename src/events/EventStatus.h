@@ -26,6 +26,14 @@ NormalisedEventTime normaliseEventTime(const QString& text);
 QDateTime DateTimeText(const QString& text);
 QDateTime unreadableDateTime(); // 0100-01-01 00:00 local time
 
+// The moment a stored event time names, for the uses beyond the phase rules (the reminder list, the
+// calendar export): the text read as it is, which reads the canonical form and the calendar's forms
+// ("2024-08-01 18:45", "2024/8/1"), or else in its canonical form, which reads the editor's entries
+// ("2024年08月01日 18:45"). unreadableDateTime() for a text that names no time, "" and "未填写" included.
+QDateTime storedTimeMoment(const QString& storedTime);
+// False for unreadableDateTime() and invalid moments.
+bool isReadableMoment(const QDateTime& moment);
+
 // Whole minutes from now (Clock::now(), to the second) to the moment, truncated toward zero: anything
 // less than a minute away in either direction gives 0.
 qint64 minutesUntil(const QDateTime& moment);
@@ -34,5 +42,10 @@ qint64 minutesUntil(const QDateTime& moment);
 // end): one of the StatusTexts, or "" when none can be placed. Each of the four texts is replaced by
 // its canonical form. A found phase is stored as the event's 比赛状态; an empty one leaves the stored
 // value alone.
+// The phase rules of computeEventStatus alone: the phase, with the four texts made canonical, and
+// nothing stored.
+QString eventPhase(QString& registrationStart, QString& registrationEnd, QString& competitionStart,
+                   QString& competitionEnd);
+
 QString computeEventStatus(const QString& name, QString& registrationStart, QString& registrationEnd,
                            QString& competitionStart, QString& competitionEnd);

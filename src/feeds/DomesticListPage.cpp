@@ -2,12 +2,25 @@
 
 #include "CompetitionList.h"
 #include "DomesticDetailWindow.h"
+#include "EventActions.h"
+#include "Toast.h"
+#include "UiStyle.h"
+
+#include <QPushButton>
 
 DomesticListPage::DomesticListPage(FeedClient& feeds, QWidget* mainWindow, QWidget* parent)
     : CompetitionListPage(feeds, FeedKind::Domestic, mainWindow, parent, QStringLiteral("页面_国内比赛"),
                           QStringLiteral("国内比赛"), QStringLiteral("超级列表框EX1"),
                           QStringLiteral("按钮EX1"), QStringLiteral("按钮EX2"))
-{}
+{
+    addToPersonalButton =
+        UiStyle::createAccentButton(QStringLiteral("按钮EX5"), QStringLiteral("添加到我的赛事"), this);
+    const int width = 140;
+    addToPersonalButton->setGeometry(detailsButton()->x() - 12 - width, detailsButton()->y(), width,
+                                     detailsButton()->height());
+    setTabOrder(addToPersonalButton, detailsButton());
+    connect(addToPersonalButton, &QPushButton::clicked, this, &DomesticListPage::addToPersonalEvents);
+}
 
 void DomesticListPage::showDetails()
 {
@@ -18,4 +31,19 @@ void DomesticListPage::showDetails()
         return;
     }
     DomesticDetailWindow::openWindow(m_mainWindow)->showCompetition(sheetOf(competition));
+}
+
+void DomesticListPage::addToPersonalEvents()
+{
+    const DomesticCompetition competition = m_feeds.domesticCompetitionAt(selectedRowIndex(list()));
+    if (competition.name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    const ActionOutcome outcome =
+        EventActions::copyCalendarCompetition(sheetOf(competition), statusTextOfCode(competition.status));
+    if (outcome.ok)
+        showSuccessToast(m_mainWindow, QStringLiteral("赛事添加成功！"));
+    else
+        showErrorToast(m_mainWindow, outcome.error);
 }

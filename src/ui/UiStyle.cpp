@@ -33,6 +33,7 @@ const std::pair<const char*, QRgb> sheetColours[] = {
     {"rule", UiStyle::rule},
     {"scrollHandle", UiStyle::scrollHandle},
     {"scrollHandleHover", UiStyle::scrollHandleHover},
+    {"danger", UiStyle::danger},
 };
 
 QString withColours(QString sheet)
@@ -209,6 +210,16 @@ QLabel[caption="true"] { color: %{mutedText}; }
 QLabel[panelTitle="true"] { color: %{accent}; }
 QToolButton#关闭按钮 { border: none; border-radius: 4px; background: transparent; }
 QToolButton#关闭按钮:hover { background: %{hoverBackground}; }
+QLineEdit {
+    background: %{windowBackground};
+    border: 1px solid %{border};
+    border-radius: 6px;
+    padding: 0 8px;
+    selection-background-color: %{accentSelection};
+    selection-color: %{text};
+}
+QLineEdit:focus { border: 1px solid %{accent}; }
+QLabel[required="true"] { color: %{danger}; }
 )";
 
 } // namespace

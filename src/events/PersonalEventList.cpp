@@ -1,0 +1,393 @@
+#include "PersonalEventList.h"
+
+#include "CalendarExport.h"
+#include "Clock.h"
+#include "CompetitionList.h"
+#include "DataFiles.h"
+#include "DetailCopyText.h"
+#include "DomesticDetailWindow.h"
+#include "EventEditorWindow.h"
+#include "EventStore.h"
+#include "MessageWindow.h"
+#include "Toast.h"
+#include "UiStyle.h"
+#include "UiThread.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int pageWidth = 1000;
+constexpr int pageHeight = 640;
+constexpr int margin = 20;
+constexpr int buttonTop = 14;
+constexpr int buttonHeight = 34;
+constexpr int buttonWidth = 92;
+constexpr int buttonSpacing = 10;
+constexpr int listTop = 62;
+
+// Whether a row's event is in the reminder list (bool).
+constexpr int reminderRole = Qt::UserRole + 1;
+
+std::optional<QString>& presetExportPath()
+{
+    static std::optional<QString> path;
+    return path;
+}
+
+constexpr int markSide = 16;
+
+// The mark before the name of an event in the reminder list: a small bell in the accent colour. Other
+// rows get a blank mark of the same size, so that the names line up.
+QIcon reminderMark(bool reminded)
+{
+    static const auto draw = [](bool bell) {
+        const qreal ratio = qApp->devicePixelRatio();
+        QPixmap pixmap(QSize(markSide, markSide) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        if (bell) {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(UiStyle::colour(UiStyle::accent));
+            QPainterPath body;
+            body.moveTo(8, 2);
+            body.cubicTo(5.2, 2, 4, 4.4, 4, 7);
+            body.lineTo(4, 10);
+            body.lineTo(2.5, 11.8);
+            body.lineTo(13.5, 11.8);
+            body.lineTo(12, 10);
+            body.lineTo(12, 7);
+            body.cubicTo(12, 4.4, 10.8, 2, 8, 2);
+            painter.drawPath(body);
+            painter.drawEllipse(QPointF(8, 13.4), 1.7, 1.7);
+        }
+        return QIcon(pixmap);
+    };
+    static const QIcon bell = draw(true);
+    static const QIcon blank = draw(false);
+    return reminded ? bell : blank;
+}
+
+void markReminder(QTreeWidgetItem* item, bool reminded)
+{
+    item->setIcon(0, reminderMark(reminded));
+    item->setData(0, Qt::AccessibleDescriptionRole, reminded ? QStringLiteral("已加入微信提醒") : QString());
+    item->setData(0, reminderRole, reminded);
+}
+
+QTreeWidgetItem* rowItem(const EventRow& row)
+{
+    auto* item = new QTreeWidgetItem(QStringList{row.name, row.registrationStart, row.registrationEnd,
+                                                 row.competitionStart, row.competitionEnd,
+                                                 row.status.isEmpty() ? statusUnknownText : row.status});
+    markReminder(item, row.reminded);
+    return item;
+}
+
+} // namespace
+
+PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("页面_我的赛事"));
+    UiStyle::stylePage(this);
+    resize(pageWidth, pageHeight);
+
+    heading = new QLabel(QStringLiteral("我的赛事"), this);
+    heading->setObjectName(QStringLiteral("标题"));
+    heading->setGeometry(margin, buttonTop, 200, buttonHeight);
+    heading->setFont(UiStyle::pixelFont(20, true));
+
+    // The buttons from the right edge leftwards: refresh last, as on the competition pages.
+    struct ButtonSpec
+    {
+        QPushButton** member;
+        const char* name;
+        const char* caption;
+        const char* tip;
+    };
+    const ButtonSpec buttons[] = {
+        {&refreshButton, "按钮EX8", "刷新", nullptr},
+        {&exportButton, "按钮EX_导出日历", "导出日历", "把我的赛事导出为日历文件（.ics）"},
+        {&reminderButton, "按钮EX_微信提醒", "微信提醒", "把选中的赛事加入或移出微信提醒"},
+        {&detailsButton, "按钮EX6", "查看详情", nullptr},
+        {&deleteButton, "按钮EX7", "删除赛事", nullptr},
+        {&modifyButton, "按钮EX_修改赛事", "修改赛事", nullptr},
+        {&addButton, "按钮EX_添加赛事", "添加赛事", nullptr},
+    };
+    int right = pageWidth - margin;
+    for (const ButtonSpec& spec : buttons) {
+        QPushButton* button =
+            UiStyle::createAccentButton(QString::fromUtf8(spec.name), QString::fromUtf8(spec.caption), this);
+        button->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+        if (spec.tip)
+            button->setToolTip(QString::fromUtf8(spec.tip));
+        right -= buttonWidth + buttonSpacing;
+        *spec.member = button;
+    }
+    // Tab follows the buttons from left to right.
+    setTabOrder(addButton, modifyButton);
+    setTabOrder(modifyButton, deleteButton);
+    setTabOrder(deleteButton, detailsButton);
+    setTabOrder(detailsButton, reminderButton);
+    setTabOrder(reminderButton, exportButton);
+    setTabOrder(exportButton, refreshButton);
+
+    m_list = createCompetitionList(QStringLiteral("超级列表框EX3"), QStringLiteral("我的赛事"), this);
+    m_list->setGeometry(margin, listTop, pageWidth - 2 * margin, pageHeight - listTop - margin);
+    setUpCompetitionColumns(nullptr, nullptr, m_list);
+    setTabOrder(refreshButton, m_list);
+
+    connect(addButton, &QPushButton::clicked, this, &PersonalEventList::addEvent);
+    connect(modifyButton, &QPushButton::clicked, this, &PersonalEventList::modifyEvent);
+    connect(deleteButton, &QPushButton::clicked, this, &PersonalEventList::deleteEvent);
+    connect(refreshButton, &QPushButton::clicked, this, &PersonalEventList::refreshAndReport);
+    connect(detailsButton, &QPushButton::clicked, this, &PersonalEventList::showDetails);
+    connect(reminderButton, &QPushButton::clicked, this, &PersonalEventList::toggleReminder);
+    connect(exportButton, &QPushButton::clicked, this, &PersonalEventList::exportCalendar);
+    // Enter on a row or a double-click on it views the event, as the details button does.
+    connect(m_list, &QAbstractItemView::activated, this, &PersonalEventList::showDetails);
+}
+
+void PersonalEventList::refresh()
+{
+    if (m_showStage)
+        m_showStage();
+    ++*m_refreshes;
+    showRows(EventActions::readEventRows());
+}
+
+std::function<void()> PersonalEventList::refreshJob(std::function<void()> whenFilled)
+{
+    return [page = QPointer<PersonalEventList>(this), refreshes = m_refreshes,
+            whenFilled = std::move(whenFilled)] {
+        const quint64 generation = ++*refreshes;
+        QList<EventRow> rows = EventActions::readEventRows();
+        // Guarded by the application, not by the page: the page may go while the rows are handed over.
+        postToUi(nullptr, [page, refreshes, generation, rows = std::move(rows), whenFilled] {
+            if (page && refreshes->load() == generation)
+                page->showRows(rows);
+            if (whenFilled)
+                whenFilled();
+        });
+    };
+}
+
+void PersonalEventList::showRows(const QList<EventRow>& rows)
+{
+    // The selection follows its event through the refill while the event is still there.
+    const QString selected = selectedEventName();
+    m_list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const EventRow& row : rows)
+        items.append(rowItem(row));
+    m_list->addTopLevelItems(items);
+    if (selected.isEmpty())
+        return;
+    for (QTreeWidgetItem* item : std::as_const(items)) {
+        if (item->text(0) == selected) {
+            m_list->setCurrentItem(item);
+            break;
+        }
+    }
+}
+
+QString PersonalEventList::selectedEventName() const
+{
+    const int row = selectedRowIndex(m_list);
+    const QTreeWidgetItem* item = row >= 0 ? m_list->topLevelItem(row) : nullptr;
+    return item ? item->text(0) : QString();
+}
+
+void PersonalEventList::reportInvalidSelection()
+{
+    showErrorToast(m_mainWindow, QStringLiteral("请选择有效赛事！"));
+}
+
+EventEditorWindow* PersonalEventList::editorForNewContent()
+{
+    if (m_editor) {
+        if (m_editor->hasUnsavedInput()) {
+            // Typing is never dropped silently: the user decides.
+            const QPointer<PersonalEventList> self(this);
+            const QPointer<EventEditorWindow> editor = m_editor;
+            editor->present();
+            const int answer =
+                showMessageWindow(editor, {.title = QStringLiteral("提示"),
+                                           .icon = MessageIcon::Question,
+                                           .message = QStringLiteral("是否放弃已填写的赛事信息？")});
+            if (!self || !editor || answer != 1)
+                return nullptr;
+        }
+        return m_editor;
+    }
+    m_editor = new EventEditorWindow(m_mainWindow);
+    connect(m_editor, &EventEditorWindow::saved, this, [this](const QString& name) {
+        refresh();
+        for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = m_list->topLevelItem(row);
+            if (item->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+                m_list->setCurrentItem(item);
+                break;
+            }
+        }
+    });
+    return m_editor;
+}
+
+void PersonalEventList::addEvent()
+{
+    EventEditorWindow* editor = editorForNewContent();
+    if (!editor)
+        return;
+    editor->setFields({});
+    editor->present();
+}
+
+void PersonalEventList::modifyEvent()
+{
+    const QString name = selectedEventName();
+    if (name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    EventEditorWindow* editor = editorForNewContent();
+    if (!editor)
+        return;
+    const PersonalEvent event = EventStore::readEvent(name);
+    editor->setFields({name, event.比赛类型, event.比赛链接, event.其他说明, event.报名开始, event.报名截止,
+                       event.比赛开始, event.比赛结束});
+    editor->present();
+}
+
+void PersonalEventList::deleteEvent()
+{
+    const QString name = selectedEventName();
+    if (name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    const QPointer<PersonalEventList> self(this);
+    const int answer =
+        showMessageWindow(m_mainWindow, {.title = QStringLiteral("提示"),
+                                         .icon = MessageIcon::Question,
+                                         .message = QStringLiteral("是否删除当前选中赛事信息？"),
+                                         .buttons = MessageButtons::ConfirmCancel,
+                                         .theme = MessageTheme::Light,
+                                         .confirmStyle = ConfirmButtonStyle::Accent,
+                                         .maskMode = MaskMode::BlurFilter,
+                                         .maskRect = QRect(),
+                                         .maskColour = UiStyle::maskTint,
+                                         .blur = 0});
+    // The question's event loop runs other handlers meanwhile: the page may be gone.
+    if (!self)
+        return;
+    const bool confirmed = answer == 1;
+    const bool removed = confirmed && EventActions::deleteEvent(name);
+    // The list is refilled before the report, which waits while it shows.
+    refresh();
+    if (!confirmed)
+        return;
+    if (removed)
+        showSuccessToast(m_mainWindow, QStringLiteral("赛事删除成功！"));
+    else
+        showErrorToast(m_mainWindow, QStringLiteral("赛事删除失败！"));
+}
+
+void PersonalEventList::refreshAndReport()
+{
+    refresh();
+    showSuccessToast(m_mainWindow, QStringLiteral("个人赛事刷新成功！"));
+}
+
+void PersonalEventList::showDetails()
+{
+    const QString name = selectedEventName();
+    if (name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    const QString sheet = EventStore::readEventSheet(name);
+    DomesticDetailWindow::openWindow(m_mainWindow)->showCompetition(EventActions::sheetValues(sheet));
+    // The copy button copies the sheet as it is on disk.
+    setDetailCopyText(sheet);
+}
+
+void PersonalEventList::toggleReminder()
+{
+    const QString name = selectedEventName();
+    if (name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    const EventActions::ReminderChange change = EventActions::toggleReminder(name);
+    if (change != EventActions::ReminderChange::Failed) {
+        if (QTreeWidgetItem* item = m_list->topLevelItem(selectedRowIndex(m_list)))
+            markReminder(item, change == EventActions::ReminderChange::Added);
+    }
+    switch (change) {
+    case EventActions::ReminderChange::Added:
+        showSuccessToast(m_mainWindow, QStringLiteral("已加入微信提醒！"));
+        break;
+    case EventActions::ReminderChange::Removed:
+        showSuccessToast(m_mainWindow, QStringLiteral("已移出微信提醒！"));
+        break;
+    case EventActions::ReminderChange::Failed:
+        showErrorToast(m_mainWindow, QStringLiteral("微信提醒设置失败！"));
+        break;
+    }
+}
+
+void PersonalEventList::setExportPathForTesting(std::optional<QString> path)
+{
+    presetExportPath() = std::move(path);
+}
+
+QString PersonalEventList::askExportPath()
+{
+    if (presetExportPath())
+        return *presetExportPath();
+    const QPointer<PersonalEventList> self(this);
+    QFileDialog dialog(m_mainWindow, QStringLiteral("导出日历"),
+                       QDir::home().filePath(QStringLiteral("我的赛事.ics")),
+                       QStringLiteral("iCalendar 日历 (*.ics)"));
+    dialog.setObjectName(QStringLiteral("导出日历对话框"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!self || !accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void PersonalEventList::exportCalendar()
+{
+    const QString path = askExportPath();
+    if (path.isEmpty())
+        return; // cancelled
+    QList<CalendarExport::Event> events;
+    const QList<PersonalEvent> stored = EventStore::readAllEvents();
+    for (const PersonalEvent& event : stored)
+        events.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.报名开始,
+                       event.报名截止, event.比赛开始, event.比赛结束});
+    const int windows = CalendarExport::windowCount(events);
+    if (windows == 0) {
+        showErrorToast(m_mainWindow, QStringLiteral("没有可导出的赛事时间！"));
+        return;
+    }
+    if (!writeFileAtomically(path, CalendarExport::calendarText(events, Clock::now())))
+        showErrorToast(m_mainWindow, QStringLiteral("日历导出失败！"));
+    else
+        showSuccessToast(m_mainWindow, QStringLiteral("已导出%1个日程！").arg(windows));
+}

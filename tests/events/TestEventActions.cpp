@@ -1,0 +1,432 @@
+#include "AppPaths.h"
+#include "Clock.h"
+#include "CodePage.h"
+#include "DataFiles.h"
+#include "EventActions.h"
+#include "EventStatus.h"
+#include "EventStore.h"
+#include "ProfileFile.h"
+#include "ReminderList.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The keys of a section in file order.
+QStringList keysOf(const QString& path, const QString& section)
+{
+    for (const ProfileFile::Section& s : ProfileFile(path).sections()) {
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0) {
+            QStringList keys;
+            for (const auto& [key, value] : s.keys)
+                keys << key;
+            return keys;
+        }
+    }
+    return {};
+}
+
+QString sheetPath(const QString& name)
+{
+    return EventStore::sheetDirectory() + u'/' + name + u".txt"_s;
+}
+
+// Now is fixed at 2026-03-10 12:00 local time in these tests.
+const QDateTime fixedNow(QDate(2026, 3, 10), QTime(12, 0));
+
+class EventActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Clock::setFixedNowForTesting(fixedNow); }
+    void TearDown() override { Clock::setFixedNowForTesting({}); }
+
+    TempProgramDirectory program;
+};
+
+EditorFields typed(const QString& name)
+{
+    return {name,
+            u"线上赛"_s,
+            u"https://ctf.example/qwb"_s,
+            u"三人一队"_s,
+            u"2026年03月01日 09:00"_s,
+            u"2026年03月20日 18：00"_s,
+            u"2026年04月01日 09:00"_s,
+            u"2026年04月02日 21:00"_s};
+}
+
+TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanonicalTimes)
+{
+    const ActionOutcome outcome = EventActions::saveEditedEvent(typed(u"强网杯"_s));
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+
+    EXPECT_EQ(keysOf(EventStore::profilePath(), u"强网杯"_s),
+              (QStringList{u"报名开始"_s, u"报名截止"_s, u"比赛开始"_s, u"比赛结束"_s, u"比赛状态"_s,
+                           u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s}));
+    const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
+    // The full-width colon became ASCII; the times are stored as typed otherwise.
+    EXPECT_EQ(stored.报名截止, u"2026年03月20日 18:00"_s);
+    EXPECT_EQ(stored.报名开始, u"2026年03月01日 09:00"_s);
+    EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
+    EXPECT_EQ(stored.比赛类型, u"线上赛"_s);
+
+    // The sheet is GBK with CR LF and carries the canonical times.
+    EXPECT_EQ(
+        readBytes(sheetPath(u"强网杯"_s)),
+        CodePage::fromUnicode(u"比赛名称：强网杯\r\n比赛链接：https://ctf.example/qwb\r\n比赛类型：线上赛\r\n"
+                              u"报名开始：2026年03月01日09时00分\r\n报名截止：2026年03月20日18时00分\r\n"
+                              u"比赛开始：2026年04月01日09时00分\r\n比赛结束：2026年04月02日21时00分\r\n"
+                              u"其他说明：三人一队"_s));
+    const QByteArray profile = readBytes(EventStore::profilePath());
+    EXPECT_TRUE(profile.contains(CodePage::fromUnicode(u"报名截止=2026年03月20日 18:00\r\n"_s)));
+    EXPECT_FALSE(profile.contains("\n\n"));
+}
+
+TEST_F(EventActionsTest, SaveWithAllTimesBlankStoresNotFilledAndAnEmptyStatus)
+{
+    EditorFields fields = typed(u"无时间"_s);
+    fields.registrationStart = fields.registrationEnd = fields.competitionStart = fields.competitionEnd =
+        QString();
+    ASSERT_TRUE(EventActions::saveEditedEvent(fields).ok);
+
+    const PersonalEvent stored = EventStore::readEvent(u"无时间"_s);
+    for (const QString& time : {stored.报名开始, stored.报名截止, stored.比赛开始, stored.比赛结束})
+        EXPECT_EQ(time, u"未填写"_s);
+    EXPECT_TRUE(keysOf(EventStore::profilePath(), u"无时间"_s).contains(u"比赛状态"_s));
+    EXPECT_EQ(stored.比赛状态, QString());
+    EXPECT_TRUE(EventStore::readEventSheet(u"无时间"_s).contains(u"报名开始：\r\n报名截止：\r\n"_s));
+
+    const QList<EventRow> rows = EventActions::readEventRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].status, QString()); // the list shows 信息暂缺 for it
+    EXPECT_EQ(rows[0].registrationStart, u"未填写"_s);
+}
+
+TEST_F(EventActionsTest, SaveRefusesMissingRequiredFieldsAndWritesNothing)
+{
+    EditorFields noName = typed(QString());
+    EditorFields noType = typed(u"赛事"_s);
+    noType.type.clear();
+    for (const EditorFields& fields : {noName, noType}) {
+        const ActionOutcome outcome = EventActions::saveEditedEvent(fields);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, u"未填写必填项！"_s);
+    }
+    EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
+    EXPECT_FALSE(QFile::exists(EventStore::sheetDirectory()));
+}
+
+struct BadName
+{
+    const char16_t* name;
+    const char16_t* error;
+};
+
+class BadNameTest : public EventActionsTest, public ::testing::WithParamInterface<BadName>
+{
+};
+
+TEST_P(BadNameTest, IsRefusedWithItsReasonByTheEditorAndTheCopyAndNothingIsWritten)
+{
+    const QString name = QString::fromUtf16(GetParam().name);
+    const QString error = QString::fromUtf16(GetParam().error);
+    const ActionOutcome saved = EventActions::saveEditedEvent(typed(name));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, error);
+
+    CompetitionSheet copied{name, u"l"_s, u"t"_s, u"2026-03-01 09:00"_s, {}, {}, {}, u"n"_s};
+    const ActionOutcome copy = EventActions::copyCalendarCompetition(copied, u"报名进行中"_s);
+    EXPECT_FALSE(copy.ok);
+    EXPECT_EQ(copy.error, error);
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList());
+    EXPECT_FALSE(QFile::exists(EventStore::sheetDirectory()));
+    EXPECT_EQ(EventActions::eventNameProblem(name), error);
+}
+
+const QString tooLong = QString(90, QChar(u'长'));
+INSTANTIATE_TEST_SUITE_P(
+    Names, BadNameTest,
+    ::testing::Values(BadName{u"   ", u"名称不能只含空白！"}, BadName{u"\u3000", u"名称不能只含空白！"},
+                      BadName{u".", u"名称不能是“.”或“..”！"}, BadName{u" .. ", u"名称不能是“.”或“..”！"},
+                      BadName{u"a/b", u"名称不能包含“/”！"}, BadName{u"..\\..\\x", u"名称不能包含“\\”！"},
+                      BadName{u"C:x", u"名称不能包含“:”！"}, BadName{u"a*", u"名称不能包含“*”！"},
+                      BadName{u"a?", u"名称不能包含“?”！"}, BadName{u"say \"hi\"", u"名称不能包含“\"”！"},
+                      BadName{u"<a>", u"名称不能包含“<”！"}, BadName{u"a|b", u"名称不能包含“|”！"},
+                      BadName{u"a\tb", u"名称不能含换行或控制符！"},
+                      BadName{u"a\nb", u"名称不能含换行或控制符！"},
+                      BadName{u"a\u2028b", u"名称不能含换行或控制符！"},
+                      BadName{u"a\u0001b", u"名称不能含换行或控制符！"},
+                      BadName{u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+                              u"长长长长长长长长长长"
+                              u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+                              u"长长长长长长长长长长"
+                              u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+                              u"长长长长长长长长长长",
+                              u"名称过长，无法保存！"}));
+
+TEST_F(EventActionsTest, UnusualNamesAreSavedAndReadBackUnchanged)
+{
+    // "+" and "%" (kept literally), emoji and characters outside GBK (the files are GB18030), full-width
+    // letters.
+    const QString names[] = {u"C++ & 100% CTF"_s, u"🚩 Flag 杯"_s, u"한국 CTF ไทย"_s, u"ＡＢＣ杯（决赛）"_s,
+                             u"a.b"_s};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(EventActions::saveEditedEvent(typed(name)).ok);
+        EXPECT_TRUE(QFile::exists(sheetPath(name)));
+        EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(name)).name, name);
+        EXPECT_EQ(EventStore::readEvent(name).比赛类型, u"线上赛"_s);
+    }
+    QStringList listed;
+    for (const EventRow& row : EventActions::readEventRows())
+        listed << row.name;
+    EXPECT_EQ(listed, QStringList(std::begin(names), std::end(names)));
+}
+
+TEST_F(EventActionsTest, SaveTrimsTheNameAndTurnsPastedLineBreaksIntoBlanks)
+{
+    EditorFields fields = typed(u"  有空格的名字 "_s);
+    fields.notes = u"第一行\r\n第二行\n第三行"_s;
+    ASSERT_TRUE(EventActions::saveEditedEvent(fields).ok);
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"有空格的名字"_s});
+    EXPECT_EQ(EventStore::readEventField(u"有空格的名字"_s, u"其他说明"_s), u"第一行 第二行 第三行"_s);
+    EXPECT_TRUE(QFile::exists(sheetPath(u"有空格的名字"_s)));
+}
+
+TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingTheStoredTexts)
+{
+    struct Case
+    {
+        QString name;
+        QString registrationStart, registrationEnd, competitionStart, competitionEnd;
+        QString stale, expected;
+    };
+    // Now is 2026-03-10 12:00.
+    const Case cases[] = {
+        {u"未开始"_s, u"2026年04月01日 09:00"_s, {}, {}, {}, u"比赛已结束"_s, u"报名未开始"_s},
+        {u"报名中"_s, u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s, {}, {}, {}, u"报名进行中"_s},
+        {u"已截止"_s, {}, u"2026年03月01日"_s, u"2026年3月12日 9:00"_s, {}, {}, u"报名已结束"_s},
+        {u"进行中"_s, {}, {}, u"2026年03月10日 08:00"_s, u"2026年03月11日"_s, {}, u"比赛进行中"_s},
+        {u"已结束"_s, {}, {}, {}, u"2026年01月01日 00:00"_s, u"报名未开始"_s, u"比赛已结束"_s},
+        {u"无法判断"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"报名进行中"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        EventStore::writeEventFields(c.name, {{u"报名开始"_s, c.registrationStart},
+                                              {u"报名截止"_s, c.registrationEnd},
+                                              {u"比赛开始"_s, c.competitionStart},
+                                              {u"比赛结束"_s, c.competitionEnd},
+                                              {u"比赛状态"_s, c.stale}});
+    }
+    const QList<EventRow> rows = EventActions::readEventRows();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(rows[i], (EventRow{c.name, c.registrationStart, c.registrationEnd, c.competitionStart,
+                                     c.competitionEnd, c.expected, false}));
+        // A phase found is stored; an undetermined one leaves the stored value.
+        EXPECT_EQ(EventStore::readEventField(c.name, u"比赛状态"_s),
+                  c.expected.isEmpty() ? c.stale : c.expected);
+    }
+}
+
+TEST_F(EventActionsTest, ReadEventRowsCreatesAMissingDataFolderAndRewritesOnlyChangedPhases)
+{
+    ASSERT_FALSE(QFileInfo::exists(program.dataPath()));
+    EXPECT_TRUE(EventActions::readEventRows().isEmpty());
+    EXPECT_TRUE(QFileInfo(program.dataPath()).isDir());
+
+    EventStore::writeEventFields(
+        u"已结束"_s, {{u"比赛结束"_s, u"2026年01月01日 10:00"_s}, {u"比赛状态"_s, u"比赛已结束"_s}});
+    EventStore::writeEventFields(
+        u"已开始"_s, {{u"比赛开始"_s, u"2026年03月01日 10:00"_s}, {u"比赛结束"_s, u"2026年04月01日"_s}});
+    int writes = 0;
+    setAtomicWriteHookForTesting([&](const QString&) { ++writes; });
+    const QList<EventRow> rows = EventActions::readEventRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].status, u"比赛已结束"_s);
+    EXPECT_EQ(rows[1].status, u"比赛进行中"_s);
+    // Only the event whose stored phase was not right is written; a second fill writes nothing.
+    EXPECT_EQ(writes, 1);
+    EventActions::readEventRows();
+    EXPECT_EQ(writes, 1);
+    setAtomicWriteHookForTesting(nullptr);
+}
+
+TEST_F(EventActionsTest, CopyWritesTheCalendarTextsInItsOrderWithTheStatusOfTheTable)
+{
+    struct Case
+    {
+        QString status;
+        QString stored; // "" = no 比赛状态 key
+    };
+    const Case cases[] = {{u"报名未开始"_s, u"报名未开始"_s}, {u"报名进行中"_s, u"报名进行中"_s},
+                          {u"报名已结束"_s, u"报名已结束"_s}, {u"比赛进行中"_s, u"比赛进行中"_s},
+                          {u"比赛已结束"_s, u"比赛已结束"_s}, {QString(), QString()},
+                          {u"oncoming"_s, QString()}};
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString name = u"赛事%1"_s.arg(index++);
+        SCOPED_TRACE(name.toStdString());
+        const CompetitionSheet competition{name,
+                                           u"https://ctf.example/[报名开始]"_s,
+                                           u"团队赛"_s,
+                                           u"2026-03-01 09:00"_s,
+                                           u"2026年03月20日 18:00"_s,
+                                           u"2026/4/1"_s,
+                                           QString(),
+                                           u"第一行\n第二行"_s};
+        ASSERT_TRUE(EventActions::copyCalendarCompetition(competition, c.status).ok);
+        QStringList expectedKeys{u"报名开始"_s, u"报名截止"_s, u"比赛开始"_s, u"比赛结束"_s,
+                                 u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s};
+        if (!c.stored.isEmpty())
+            expectedKeys << u"比赛状态"_s;
+        EXPECT_EQ(keysOf(EventStore::profilePath(), name), expectedKeys);
+        EXPECT_EQ(EventStore::readEventField(name, u"比赛状态"_s), c.stored);
+        // The calendar's texts are stored unchanged (a line break, which a profile line cannot hold, as
+        // a blank) and the sheet carries them as they are.
+        EXPECT_EQ(EventStore::readEventField(name, u"报名开始"_s), u"2026-03-01 09:00"_s);
+        EXPECT_EQ(EventStore::readEventField(name, u"其他说明"_s), u"第一行 第二行"_s);
+        EXPECT_EQ(EventStore::readEventSheet(name), competitionSheetText(competition));
+    }
+}
+
+TEST_F(EventActionsTest, CopyOverAnExistingEventOverwritesItKeyByKey)
+{
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"强网杯"_s)).ok);
+    EventStore::writeEventField(u"强网杯"_s, u"手写的键"_s, u"保留"_s);
+    const CompetitionSheet competition{
+        u"强网杯"_s,           u"https://new.example/"_s, u"新类型"_s,           u"2026-05-01 09:00"_s,
+        u"2026-05-02 09:00"_s, u"2026-05-03 09:00"_s,     u"2026-05-04 09:00"_s, u"新说明"_s};
+    ASSERT_TRUE(EventActions::copyCalendarCompetition(competition, u"9"_s).ok);
+    // Same keys in the same places, new values; the status is left as it was for an unknown code.
+    EXPECT_EQ(keysOf(EventStore::profilePath(), u"强网杯"_s),
+              (QStringList{u"报名开始"_s, u"报名截止"_s, u"比赛开始"_s, u"比赛结束"_s, u"比赛状态"_s,
+                           u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s, u"手写的键"_s}));
+    const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
+    EXPECT_EQ(stored.比赛链接, u"https://new.example/"_s);
+    EXPECT_EQ(stored.报名开始, u"2026-05-01 09:00"_s);
+    EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"强网杯"_s});
+}
+
+TEST(SheetValues, ReadsEachValueUpToItsLineEndAndTheNotesAfterTheirLastLabel)
+{
+    const CompetitionSheet values = EventActions::sheetValues(
+        u"比赛名称：强网杯\r\n比赛链接：https://x\r\n比赛类型：线上\r\n报名开始：2026年03月01日09时00分\r\n"
+        u"报名截止：第一段\n第二段\r\n比赛开始：\r\n比赛结束：2026年04月02日21时00分\r\n"
+        u"其他说明：前面 其他说明：真正的说明\r\n含换行"_s);
+    EXPECT_EQ(values, (CompetitionSheet{u"强网杯"_s, u"https://x"_s, u"线上"_s, u"2026年03月01日09时00分"_s,
+                                        u"第一段\n第二段"_s, QString(), u"2026年04月02日21时00分"_s,
+                                        u"真正的说明\r\n含换行"_s}));
+    EXPECT_EQ(EventActions::sheetValues(QString()), CompetitionSheet{});
+}
+
+TEST(ReminderTimeText, GivesTheCanonicalFormThatTheTimersReadOrNothing)
+{
+    struct Case
+    {
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"2026年03月01日 09:00"_s, u"2026年03月01日09时00分"_s},   // the editor's form
+        {u"2026年3月1日 9：05"_s, u"2026年03月01日09时05分"_s},     // full-width colon
+        {u"2026年03月01日09时00分"_s, u"2026年03月01日09时00分"_s}, // already canonical
+        {u"2026-03-01 18:45"_s, u"2026年03月01日18时45分"_s},       // the calendar's forms
+        {u"2026/8/1"_s, u"2026年08月01日00时00分"_s},
+        {u"2026年8月1日"_s, u"2026年08月01日00时00分"_s},
+        {u"未填写"_s, QString()},
+        {QString(), QString()},
+        {u"待定"_s, QString()},
+        {u"2026年02月30日 09:00"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        const QString text = ReminderList::reminderTimeText(c.stored);
+        EXPECT_EQ(text, c.expected) << c.stored.toStdString();
+        if (!text.isEmpty()) { // the timers read it without normalising it
+            EXPECT_NE(DateTimeText(text), unreadableDateTime()) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(EventActionsTest, ReminderSwitchAddsAndRemovesTheSectionKeepingHandWrittenLines)
+{
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"强网杯"_s)).ok);
+    // A reminder list written by hand on Windows: GBK, CR LF, comments, blanks around "=", another
+    // event and a key of its own.
+    const QByteArray handWritten =
+        CodePage::fromUnicode(u"; 我的提醒\r\n[手写赛事]\r\n报名开始 = 2026-06-01 09:00\r\n"
+                              u"备注=自己写的\r\n"_s);
+    writeBytes(ReminderList::profilePath(), handWritten);
+
+    EXPECT_EQ(EventActions::toggleReminder(u"强网杯"_s), EventActions::ReminderChange::Added);
+    EXPECT_TRUE(ReminderList::contains(u"强网杯"_s));
+    EXPECT_EQ(readBytes(ReminderList::profilePath()),
+              handWritten + CodePage::fromUnicode(u"[强网杯]\r\n报名开始=2026年03月01日09时00分\r\n"
+                                                  u"报名截止=2026年03月20日18时00分\r\n"
+                                                  u"比赛开始=2026年04月01日09时00分\r\n"
+                                                  u"比赛结束=2026年04月02日21时00分\r\n"_s));
+
+    // Names match without regard to letter case, as the events' do.
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"HackTheBox"_s)).ok);
+    EXPECT_EQ(EventActions::toggleReminder(u"HackTheBox"_s), EventActions::ReminderChange::Added);
+    EXPECT_TRUE(ReminderList::contains(u"hackthebox"_s));
+    EXPECT_EQ(EventActions::toggleReminder(u"hackTHEbox"_s), EventActions::ReminderChange::Removed);
+
+    EXPECT_EQ(EventActions::toggleReminder(u"强网杯"_s), EventActions::ReminderChange::Removed);
+    EXPECT_EQ(readBytes(ReminderList::profilePath()), handWritten);
+    EXPECT_EQ(ReminderList::names(), QStringList{u"手写赛事"_s});
+}
+
+TEST_F(EventActionsTest, SavingOrCopyingAListedEventUpdatesItsTimesAndDeletingRemovesItsSection)
+{
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"强网杯"_s)).ok);
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"不提醒"_s)).ok);
+    ASSERT_EQ(EventActions::toggleReminder(u"强网杯"_s), EventActions::ReminderChange::Added);
+    ProfileFile reminders(ReminderList::profilePath());
+    ASSERT_TRUE(reminders.writeValue(u"强网杯"_s, u"备注"_s, u"手写"_s));
+
+    EditorFields changed = typed(u"强网杯"_s);
+    changed.registrationStart = u"2026年05月01日 10:30"_s;
+    changed.competitionEnd = QString();
+    ASSERT_TRUE(EventActions::saveEditedEvent(changed).ok);
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"报名开始"_s), u"2026年05月01日10时30分"_s);
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"比赛结束"_s), QString());
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"备注"_s), u"手写"_s);
+
+    const CompetitionSheet copied{u"强网杯"_s, {}, u"t"_s, u"2026-07-01 08:00"_s, u"2026/7/2"_s, {}, {}, {}};
+    ASSERT_TRUE(EventActions::copyCalendarCompetition(copied, u"0"_s).ok);
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"报名开始"_s), u"2026年07月01日08时00分"_s);
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"报名截止"_s), u"2026年07月02日00时00分"_s);
+
+    // An event that is not in the list stays out of it.
+    EXPECT_EQ(ReminderList::names(), QStringList{u"强网杯"_s});
+
+    ASSERT_TRUE(EventActions::deleteEvent(u"强网杯"_s));
+    EXPECT_EQ(ReminderList::names(), QStringList());
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"不提醒"_s});
+    EXPECT_FALSE(QFile::exists(sheetPath(u"强网杯"_s)));
+}
+
+} // namespace
