@@ -41,9 +41,7 @@ public:
         if (m_loop) {
             // Posted, not called: the loop belongs to another thread. A pending call is dropped if
             // the loop is destroyed before it runs.
-            QEventLoop* loop = m_loop;
-            QMetaObject::invokeMethod(
-                loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
         }
     }
 

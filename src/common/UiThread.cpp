@@ -1,7 +1,10 @@
 #include "UiThread.h"
 
+#include "ThreadSanitizer.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
 #include <condition_variable>
 #include <memory>
@@ -12,9 +15,94 @@ namespace {
 // How often a waiting worker looks at its stop request and at the application.
 constexpr int waitSliceMs = 20;
 
-const QObject* contextFor(const QObject* guard)
+// Qt's event queue orders a posted call after the code that posted it, but the queue's lock lives
+// inside QtCore. A ThreadSanitizer build is told about that order, as one lock like the queue's.
+char handOverQueue;
+void handOverReleased()
 {
-    return guard ? guard : QCoreApplication::instance();
+    ThreadSanitizer::release(&handOverQueue);
+}
+void handOverAcquired()
+{
+    ThreadSanitizer::acquire(&handOverQueue);
+}
+
+// A call on its way to the user-interface thread. It is made and handed over whole before it is posted,
+// and whoever runs or drops it takes it over first.
+class HandOverEvent : public QEvent
+{
+public:
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    HandOverEvent(const QObject* guard, std::function<void()> fn)
+        : QEvent(type()), m_guard(const_cast<QObject*>(guard)), m_guarded(guard != nullptr),
+          m_fn(std::move(fn))
+    {}
+    ~HandOverEvent() override { handOverAcquired(); }
+
+    void post(QObject* receiver)
+    {
+        handOverReleased();
+        QCoreApplication::postEvent(receiver, this);
+    }
+    void run()
+    {
+        // A guarded call is dropped when its guard went before it could run.
+        if (m_guarded && !m_guard)
+            return;
+        m_fn();
+    }
+
+private:
+    QPointer<QObject> m_guard;
+    bool m_guarded;
+    std::function<void()> m_fn;
+};
+
+// Receives the hand-overs on the user-interface thread; one per application, its child.
+class HandOverReceiver : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        handOverAcquired();
+        if (event->type() != HandOverEvent::type())
+            return QObject::event(event);
+        static_cast<HandOverEvent*>(event)->run();
+        return true;
+    }
+};
+
+// Made on the user-interface thread the first time it is asked for there, and by the first hand-over
+// from a worker otherwise (then moved to the user-interface thread and given to the application).
+QObject* handOverReceiver()
+{
+    static std::mutex mutex;
+    static QPointer<QObject> receiver;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    if (!receiver || receiver->thread() != app->thread()) {
+        auto* made = new HandOverReceiver;
+        if (!isUiThread())
+            made->moveToThread(app->thread());
+        receiver = made;
+        // The application owns it, so it goes with the application; from a worker the parent is set
+        // on the user-interface thread (parents must share their child's thread).
+        QPointer<QObject> appGuard(app);
+        if (isUiThread())
+            made->setParent(app);
+        else
+            (new HandOverEvent(nullptr, [made, appGuard] {
+                if (appGuard)
+                    made->setParent(appGuard);
+            }))->post(made);
+    }
+    return receiver;
 }
 
 } // namespace
@@ -27,12 +115,10 @@ bool isUiThread()
 
 void postToUi(const QObject* guard, std::function<void()> fn)
 {
-    const QObject* context = contextFor(guard);
-    if (!context)
+    QObject* receiver = handOverReceiver();
+    if (!receiver)
         return;
-    // Qt removes an event posted to an object that is destroyed before the event is delivered, so a
-    // guarded call never runs after its guard.
-    QMetaObject::invokeMethod(const_cast<QObject*>(context), std::move(fn), Qt::QueuedConnection);
+    (new HandOverEvent(guard, std::move(fn)))->post(receiver);
 }
 
 void runOnUi(const QObject* guard, std::function<void()> fn)

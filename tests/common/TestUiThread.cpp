@@ -1,3 +1,4 @@
+#include "TestThread.h"
 #include "UiThread.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,7 @@ namespace {
 // Runs work on a fresh QThread and returns the thread, started.
 std::unique_ptr<QThread> startThread(std::function<void()> work)
 {
-    std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
-    thread->start();
-    return thread;
+    return std::unique_ptr<QThread>(startTestThread(std::move(work)));
 }
 
 } // namespace
@@ -32,7 +31,7 @@ TEST(UiThread, RunOnUiRunsAtOnceOnTheUiThreadAndQueuesFromAWorker)
         workerSawUiThread = isUiThread();
         runOnUi(nullptr, [&] { ranOn = QThread::currentThread(); });
     });
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(joinTestThread(worker.get(), 5000));
     EXPECT_FALSE(workerSawUiThread);
     EXPECT_EQ(ranOn.load(), nullptr); // queued, not run on the worker
     ASSERT_TRUE(waitFor([&] { return ranOn.load() != nullptr; }, 5000));
@@ -53,7 +52,7 @@ TEST(UiThread, PostToUiQueuesEvenOnTheUiThreadAndDropsTheCallWhenItsGuardIsGone)
         postToUi(g, [&] { guardedRan = true; });
         postToUi(nullptr, [&] { unguardedRan = true; });
     });
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(joinTestThread(worker.get(), 5000));
     guard.reset();
     ASSERT_TRUE(waitFor([&] { return unguardedRan; }, 5000));
     QCoreApplication::processEvents();
@@ -73,7 +72,7 @@ TEST(UiThread, RunOnUiAndWaitReturnsAfterTheCallRanOnTheUiThread)
     ASSERT_TRUE(waitFor([&] { return returned.load(); }, 5000));
     EXPECT_TRUE(result);
     EXPECT_EQ(ranOn, ui);
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(joinTestThread(worker.get(), 5000));
 }
 
 TEST(UiThread, AWaitingWorkerAskedToStopReturnsFalseAtOnceAndItsCallNeverRuns)
@@ -91,7 +90,7 @@ TEST(UiThread, AWaitingWorkerAskedToStopReturnsFalseAtOnceAndItsCallNeverRuns)
     QElapsedTimer timer;
     timer.start();
     worker->requestInterruption();
-    ASSERT_TRUE(worker->wait(2000));
+    ASSERT_TRUE(joinTestThread(worker.get(), 2000));
     EXPECT_LT(timer.elapsed(), 500);
     EXPECT_FALSE(result);
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "FeedClient.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "TestThread.h"
 #include "Toast.h"
 #include "ToastWindow.h"
 
@@ -63,9 +64,8 @@ inline QString globalJsonWithStatuses(const QStringList& statuses)
 // events; returns once the job has ended and the rows it queued have been delivered.
 inline void runOnWorker(const std::function<void()>& job)
 {
-    QThread* thread = QThread::create(job);
-    thread->start();
-    while (!thread->wait(5))
+    QThread* thread = startTestThread(job);
+    while (!joinTestThread(thread, 5))
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     delete thread;

@@ -7,6 +7,7 @@
 #include "InternationalDetailWindow.h"
 #include "InternationalListPage.h"
 #include "NoticeWindow.h"
+#include "TestThread.h"
 #include "ValueLabel.h"
 
 #include <QAccessible>
@@ -493,21 +494,21 @@ qint64 longestStallWhileLoading(const std::function<void()>& load, const std::fu
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
 
-    QThread* worker = QThread::create(load);
+    QThread* worker = nullptr;
     QEventLoop loop;
     QTimer check;
     check.setInterval(5);
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (worker->isFinished() && done())
+        if (worker && worker->isFinished() && done())
             loop.quit();
     });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     sinceTick.start();
     ticker.start();
     check.start();
-    worker->start();
+    worker = startTestThread(load);
     loop.exec();
-    worker->wait();
+    EXPECT_TRUE(joinTestThread(worker, 60000));
     delete worker;
     return longest;
 }

@@ -4,6 +4,7 @@
 #include "JsonDocument.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "TestThread.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -337,13 +338,12 @@ TEST_F(FeedClientTest, AStopRequestEndsALoadThatWaitsForTheServer)
 {
     server.serveSlow(u"/feeds/CN.b64"_s, readFixture(u"feeds/CN.b64"_s), 20'000);
     bool result = true;
-    QThread* worker = QThread::create([&] { result = client.loadDomesticFeed(); });
     QElapsedTimer timer;
     timer.start();
-    worker->start();
+    QThread* worker = startTestThread([&] { result = client.loadDomesticFeed(); });
     QThread::msleep(300);
     worker->requestInterruption();
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(joinTestThread(worker, 5000));
     delete worker;
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_FALSE(result);

@@ -371,7 +371,13 @@ void TestHttpServer::serveHandler(const QString& path, std::function<Response(co
 QList<TestHttpServer::Request> TestHttpServer::requests() const
 {
     std::lock_guard lock(d->mutex);
-    return d->requests;
+    // A list of its own, not one sharing the server's buffer: the server goes on appending to that
+    // buffer on its own threads while the test reads the copy.
+    QList<Request> copy;
+    copy.reserve(d->requests.size());
+    for (const Request& request : std::as_const(d->requests))
+        copy.append(request);
+    return copy;
 }
 
 QString TestHttpServer::caCertificatePath()

@@ -1,6 +1,6 @@
-#include "MessageWindow.h"
-
 #include "MaskOverlay.h"
+#include "MessageWindow.h"
+#include "TestThread.h"
 #include "WindowFrame.h"
 
 #include <QApplication>
@@ -273,11 +273,10 @@ TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
 TEST_F(MessageWindowTest, OffTheUserInterfaceThreadItGivesMinusOne)
 {
     int result = 0;
-    QThread* worker = QThread::create([&] {
+    QThread* worker = startTestThread([&] {
         result = showMessageWindow(owner, {.title = QStringLiteral("提示"), .message = exitQuestion});
     });
-    worker->start();
-    ASSERT_TRUE(worker->wait(2000));
+    ASSERT_TRUE(joinTestThread(worker, 2000));
     delete worker;
     EXPECT_EQ(result, -1);
     EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);

@@ -1,4 +1,5 @@
 #include "ResponsiveDelay.h"
+#include "TestThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
     std::atomic_bool handlerRan = false;
     std::atomic_bool handlerOnWorker = false;
     qint64 elapsed = 0;
-    QThread* worker = QThread::create([&] {
+    QThread* worker = startTestThread([&] {
         QObject context;
         QTimer::singleShot(50, &context, [&] {
             handlerRan = true;
@@ -75,8 +76,7 @@ TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
         ResponsiveDelay(200, TimeUnit::Milliseconds);
         elapsed = clock.elapsed();
     });
-    worker->start();
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(joinTestThread(worker, 5000));
     delete worker;
     EXPECT_TRUE(handlerRan);
     EXPECT_TRUE(handlerOnWorker);
@@ -96,16 +96,15 @@ TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
     EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, TimeUnit::Milliseconds, neverStopped));
 
     qint64 workerElapsed = -1;
-    QThread* worker = QThread::create([&] {
+    QThread* worker = startTestThread([&] {
         QElapsedTimer workerClock;
         workerClock.start();
         ResponsiveDelay(1, TimeUnit::Minutes); // a minute, unless interrupted
         workerElapsed = workerClock.elapsed();
     });
-    worker->start();
     QThread::msleep(100);
     worker->requestInterruption();
-    ASSERT_TRUE(worker->wait(3000));
+    ASSERT_TRUE(joinTestThread(worker, 3000));
     delete worker;
     EXPECT_GE(workerElapsed, 0);
     EXPECT_LT(workerElapsed, 3000); // not the minute

@@ -1,6 +1,7 @@
 #include "HttpRequest.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "TestThread.h"
 #include "UpdateService.h"
 
 #include <QElapsedTimer>
@@ -197,13 +198,12 @@ TEST(UpdateService, HungServerEndsWhenTheThreadIsAskedToStop)
     const UpdateService service(server.baseUrl() + u"/u"_s, current);
     VersionCheck check;
     check.success = true;
-    QThread* thread = QThread::create([&] { check = service.checkVersion(); });
-    thread->start();
+    QThread* thread = startTestThread([&] { check = service.checkVersion(); });
     QThread::msleep(300);
     QElapsedTimer clock;
     clock.start();
     thread->requestInterruption();
-    ASSERT_TRUE(thread->wait(5000));
+    ASSERT_TRUE(joinTestThread(thread, 5000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(check.success);
     delete thread;

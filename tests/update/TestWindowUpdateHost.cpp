@@ -3,6 +3,7 @@
 #include "TaskDialogBox.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "TestThread.h"
 #include "UiThread.h"
 #include "WindowUpdateHost.h"
 
@@ -89,12 +90,7 @@ protected:
     }
 
     // Runs `work` on a worker thread, as the start-up and background workers do.
-    QThread* onWorker(std::function<void()> work)
-    {
-        QThread* thread = QThread::create(std::move(work));
-        thread->start();
-        return thread;
-    }
+    QThread* onWorker(std::function<void()> work) { return startTestThread(std::move(work)); }
 
     QPointer<FramelessWindow> mainWindow;
     QString announcement;
@@ -125,7 +121,7 @@ TEST_F(WindowUpdateHostTest, QuestionFromAWorkerIsShownOnTheUiThreadOverTheMainW
         box->button(QMessageBox::Cancel)->click();
     });
     worker = onWorker([&] { answer = host.showMessage(message); });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
     EXPECT_TRUE(checked);
     EXPECT_EQ(answer, TaskDialog::cancel);
@@ -145,7 +141,7 @@ TEST_F(WindowUpdateHostTest, OwnerlessMessageHasNoParentWindow)
         checked = true;
         box->button(QMessageBox::Ok)->click();
     });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
     EXPECT_TRUE(checked);
     EXPECT_EQ(answer, TaskDialog::ok);
@@ -165,7 +161,7 @@ TEST_F(WindowUpdateHostTest, StopWhileAQuestionIsOpenEndsTheWorkerWithinASecond)
         QElapsedTimer clock;
         clock.start();
         worker->requestInterruption();
-        EXPECT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
         stoppedAfterMs = clock.elapsed();
         EXPECT_TRUE(box->isVisible()); // still open: the worker did not wait for it
         // The dialog answered after the worker has gone writes nowhere it should not.
@@ -186,7 +182,7 @@ TEST_F(WindowUpdateHostTest, MessagesOfAGoneMainWindowAreNotShown)
         answer = host.showMessage(
             {UpdateMessageKind::Error, u"版本检查失败 Ver:1.1.0"_s, u"x"_s, UpdateMessageOwner::MainWindow});
     });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
     EXPECT_EQ(answer, -1);
     EXPECT_FALSE(TaskDialog::lastShownForTesting());
@@ -231,7 +227,7 @@ TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheU
 
     std::atomic<int> outcome = -1;
     QThread* worker = onWorker([&] { outcome = static_cast<int>(startupUpdateCheck(service, host)); });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished() && declined > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0) && declined > 0; }, 10000));
     delete worker;
     EXPECT_EQ(outcome, static_cast<int>(StartupCheckOutcome::Completed));
     ASSERT_TRUE(TaskDialog::lastShownForTesting());
@@ -244,7 +240,7 @@ TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheU
     server.serveBody(u"/update.json"_s,
                      R"({"latestVersion": "1.1.0", "versions": [], "announcements": {"软件公告": "公告"}})");
     worker = onWorker([&] { outcome = static_cast<int>(startupUpdateCheck(service, host)); });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished() && !announcement.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0) && !announcement.isEmpty(); }, 10000));
     delete worker;
     EXPECT_EQ(announcement, u"公告"_s);
     EXPECT_TRUE(announcementOnUiThread);
@@ -256,7 +252,7 @@ TEST_F(WindowUpdateHostTest, PushFailureNoticeIsTheErrorMessageWindow)
     MessageWindow::setPresetAnswerForTesting(1);
     QThread* worker = onWorker(
         [&] { host.showErrorNotice(u"错误"_s, u"微信推送失败-新版本提示，请检查接口是否正确！"_s); });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
     const std::optional<MessageWindowParameters> shown = MessageWindow::lastShownForTesting();
     ASSERT_TRUE(shown);
@@ -294,6 +290,6 @@ TEST_F(WindowUpdateHostTest, LaunchUpdaterStartsItThenEndsTheProgramFromTheEvent
     b.programDirectory = empty.path();
     WindowUpdateHost withoutUpdater(b);
     QThread* worker = onWorker([&] { withoutUpdater.launchUpdater(); });
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished() && ended == 2; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0) && ended == 2; }, 5000));
     delete worker;
 }
