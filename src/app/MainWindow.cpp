@@ -179,7 +179,7 @@ void MainWindow::buildPages()
 {
     pageStack = new QStackedWidget(frame());
     pageStack->setObjectName(QStringLiteral("选择夹EX1"));
-    pageStack->setGeometry(151, pageTop, 1000, 640);
+    pageStack->setGeometry(151, pageTop, UiStyle::pageWidth, UiStyle::pageHeight);
     pageStack->setAccessibleName(QStringLiteral("页面"));
     FeedClient& feeds = AppServices::feedClient();
     domesticPage = new DomesticListPage(feeds, this);

@@ -1,9 +1,9 @@
 #include "EventEditorWindow.h"
 
+#include "DialogTitleStrip.h"
 #include "MessageWindow.h"
 #include "ProfileFile.h"
 #include "Toast.h"
-#include "UiPictures.h"
 #include "UiStyle.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,6 @@ constexpr int markWidth = 12;
 constexpr int captionWidth = 72;
 constexpr int editHeight = 32;
 constexpr int rowStep = 42;
-constexpr int titleBarHeight = 56;
 constexpr int buttonWidth = 120;
 constexpr int buttonHeight = 36;
 
@@ -42,24 +41,10 @@ EventEditorWindow::EventEditorWindow(QWidget* mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(UiStyle::pageStyleSheet());
-    frame()->setCornerRadius(10);
-    frame()->setDragArea(QRect(0, 0, windowWidth, titleBarHeight));
-
-    titleLabel = new QLabel(QStringLiteral("比赛信息"), frame());
-    titleLabel->setObjectName(QStringLiteral("标题"));
-    titleLabel->setGeometry(margin, 16, 300, 30);
-    titleLabel->setFont(UiStyle::pixelFont(18, true));
-
-    closeButton = new QToolButton(frame());
-    closeButton->setObjectName(QStringLiteral("关闭按钮"));
-    closeButton->setAccessibleName(QStringLiteral("关闭"));
-    closeButton->setToolTip(QStringLiteral("关闭"));
-    closeButton->setCursor(Qt::PointingHandCursor);
+    const DialogTitleStrip strip = addDialogTitleStrip(this, windowWidth, margin);
+    titleLabel = strip.titleLabel;
+    closeButton = strip.closeButton;
     closeButton->setFocusPolicy(Qt::NoFocus);
-    closeButton->setGeometry(windowWidth - margin - 24, 18, 24, 24);
-    closeButton->setIconSize(QSize(14, 14));
-    closeButton->setIcon(
-        QIcon(UiPictures::render(UiPictures::closePath(false), QSize(14, 14), devicePixelRatioF())));
     connect(closeButton, &QToolButton::clicked, this, &EventEditorWindow::closeAskingFirst);
 
     const int right = windowWidth - margin;

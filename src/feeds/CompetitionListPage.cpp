@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int pageWidth = 1000;
-constexpr int pageHeight = 640;
-constexpr int margin = 20;
+using UiStyle::pageHeight;
+using UiStyle::pageWidth;
+constexpr int margin = UiStyle::pageMargin;
 constexpr int buttonTop = 14;
 constexpr int buttonHeight = 34;
 constexpr int listTop = 62;

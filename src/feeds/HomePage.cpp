@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int pageWidth = 1000;
-constexpr int pageHeight = 640;
-constexpr int margin = 20;
+using UiStyle::pageHeight;
+using UiStyle::pageWidth;
+constexpr int margin = UiStyle::pageMargin;
 constexpr int panelGap = 21;
 constexpr int panelTop = 112;
 constexpr int panelWidth = 306;

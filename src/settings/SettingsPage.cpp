@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int pageWidth = 1000;
-constexpr int pageHeight = 640;
-constexpr int margin = 20;
+using UiStyle::pageHeight;
+using UiStyle::pageWidth;
+constexpr int margin = UiStyle::pageMargin;
 constexpr int generalPanelHeight = 226;
 constexpr int titleLeft = 24;
 constexpr int titleTop = 16;

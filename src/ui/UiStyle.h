@@ -12,6 +12,11 @@ class QWidget;
 // writes a colour or a font family.
 namespace UiStyle {
 
+// Every page of the main window's page area is this large, with this margin inside its edges.
+inline constexpr int pageWidth = 1000;
+inline constexpr int pageHeight = 640;
+inline constexpr int pageMargin = 20;
+
 // The accent blue and its shades.
 inline constexpr QRgb accent = 0xFF3A7AFE;
 inline constexpr QRgb accentHover = 0xFF2F6CEB;   // accent buttons of the pages

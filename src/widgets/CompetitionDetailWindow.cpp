@@ -1,8 +1,8 @@
 #include "CompetitionDetailWindow.h"
 
 #include "DetailCopyText.h"
+#include "DialogTitleStrip.h"
 #include "Toast.h"
-#include "UiPictures.h"
 #include "UiStyle.h"
 #include "ValueLabel.h"
 
@@ -19,7 +19,6 @@ namespace {
 constexpr int margin = 24;
 constexpr int captionWidth = 76;
 constexpr int lineHeight = 20;
-constexpr int titleBarHeight = 56;
 constexpr int buttonWidth = 140;
 constexpr int buttonHeight = 36;
 
@@ -36,26 +35,13 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(UiStyle::pageStyleSheet());
-    frame()->setCornerRadius(10);
-    frame()->setDragArea(QRect(0, 0, windowWidth, titleBarHeight));
-
-    titleLabel = new QLabel(QStringLiteral("比赛信息"), frame());
-    titleLabel->setObjectName(QStringLiteral("标题"));
-    titleLabel->setGeometry(margin, 16, 300, 30);
-    titleLabel->setFont(UiStyle::pixelFont(18, true));
-
-    closeButton = new QToolButton(frame());
-    closeButton->setObjectName(QStringLiteral("关闭按钮"));
-    closeButton->setAccessibleName(QStringLiteral("关闭"));
-    closeButton->setToolTip(QStringLiteral("关闭"));
-    closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setGeometry(windowWidth - margin - 24, 18, 24, 24);
-    closeButton->setIconSize(QSize(14, 14));
-    closeButton->setIcon(
-        QIcon(UiPictures::render(UiPictures::closePath(false), QSize(14, 14), devicePixelRatioF())));
+    const DialogTitleStrip strip = addDialogTitleStrip(this, windowWidth, margin);
+    titleLabel = strip.titleLabel;
+    closeButton = strip.closeButton;
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
 
-    copyButton = UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
+    copyButton =
+        UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
     connect(copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
 }
 
