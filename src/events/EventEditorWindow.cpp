@@ -173,20 +173,6 @@ bool EventEditorWindow::hasUnsavedInput() const
     return fields() != m_opened;
 }
 
-void EventEditorWindow::present()
-{
-    if (!m_placed) {
-        m_placed = true;
-        if (QWidget* owner = parentWidget()) {
-            const QRect outer = owner->window()->frameGeometry();
-            move(outer.left() + (outer.width() - width()) / 2, outer.top() + (outer.height() - height()) / 2);
-        }
-    }
-    show();
-    raise();
-    activateWindow();
-}
-
 void EventEditorWindow::save()
 {
     const EditorFields typed = fields();

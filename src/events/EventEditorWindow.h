@@ -37,9 +37,6 @@ public:
     // Whether the edit boxes hold something else than what they were opened with.
     bool hasUnsavedInput() const;
 
-    // Shows the window (placed over the main window the first time) and brings it to the front.
-    void present();
-
     // The save button: saves through EventActions::saveEditedEvent. On success emits saved(), closes
     // and reports "赛事保存成功！" on the main window; otherwise reports the error on this window and stays
     // open with what was typed.
@@ -77,7 +74,6 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     EditorFields m_opened;
-    bool m_placed = false;
     bool m_closeConfirmed = false;
     bool m_asking = false;
 };

@@ -138,3 +138,17 @@ FramelessWindow::FramelessWindow(QWidget* parent, const QString& frameName, Qt::
 {
     m_frame = new WindowFrame(this, frameName);
 }
+
+void FramelessWindow::present()
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (QWidget* owner = parentWidget()) {
+            const QRect outer = owner->window()->frameGeometry();
+            move(outer.left() + (outer.width() - width()) / 2, outer.top() + (outer.height() - height()) / 2);
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}

@@ -56,6 +56,11 @@ public:
 
     WindowFrame* frame() const { return m_frame; }
 
+    // Shows the window in front and gives it focus. The first time, it is centred over its owner's
+    // window; later it opens where the user left it.
+    void present();
+
 private:
     WindowFrame* m_frame = nullptr;
+    bool m_placed = false;
 };

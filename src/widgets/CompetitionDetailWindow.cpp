@@ -111,20 +111,6 @@ void CompetitionDetailWindow::keyPressEvent(QKeyEvent* event)
     FramelessWindow::keyPressEvent(event);
 }
 
-void CompetitionDetailWindow::present()
-{
-    if (!m_placed) {
-        m_placed = true;
-        if (QWidget* owner = parentWidget()) {
-            const QRect outer = owner->window()->frameGeometry();
-            move(outer.left() + (outer.width() - width()) / 2, outer.top() + (outer.height() - height()) / 2);
-        }
-    }
-    show();
-    raise();
-    activateWindow();
-}
-
 void CompetitionDetailWindow::copyAll()
 {
     QApplication::clipboard()->setText(detailCopyText());

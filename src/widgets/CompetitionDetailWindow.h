@@ -28,9 +28,6 @@ public:
     // The value labels in the order they are shown.
     const QList<ValueLabel*>& valueLabels() const { return m_valueLabels; }
 
-    // Shows the window (placed over its owner the first time) and brings it to the front.
-    void present();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Esc closes the window.
@@ -65,7 +62,6 @@ private:
 
     QString m_copiedToast;
     QList<ValueLabel*> m_valueLabels;
-    bool m_placed = false;
     int m_bodyBottom = 64;
 };
 
