@@ -23,11 +23,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -588,14 +591,39 @@ print(json.dumps([{'uid': str(e.get('UID')), 'summary': str(e.get('SUMMARY')),
                    'end': e.decoded('DTEND').isoformat() if e.get('DTEND') else ''}
                   for e in cal.walk('VEVENT')]))
 )");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python3-icalendar could not read the file: "
-                      << python.readAllStandardError().constData();
+    // A plain fork, not QProcess: Qt starts children in the parent's memory (vfork semantics), which
+    // ThreadSanitizer cannot follow; its view of this process's later locks then goes wrong.
+    const std::string scriptText = script.toStdString();
+    const QByteArray file = QFile::encodeName(path);
+    int out[2];
+    if (pipe(out) != 0) {
+        ADD_FAILURE() << "no pipe";
         return {};
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/usr/bin/python3", "python3", "-c", scriptText.c_str(), file.constData(), nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            output.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "python3-icalendar could not read the file (see its error above)";
+        return {};
+    }
+    return QJsonDocument::fromJson(output).array();
 }
 
 TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
