@@ -12,13 +12,15 @@
 namespace {
 #ifdef _WIN32
 // Windows has no iconv: the system's own code page 936 (GBK) is the reference there, through the call
-// that refuses invalid input instead of replacing it.
+// that refuses invalid input instead of replacing it. Its user-defined areas (decoded to the Private
+// Use Area) are not GBK characters, and GB18030 gives some of them other characters: left out, as
+// glibc's GBK table leaves them out.
 bool gbkToUtf8(const QByteArray& input, QByteArray* output)
 {
     wchar_t wide[8];
     const int length =
         MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, input.constData(), int(input.size()), wide, 8);
-    if (length <= 0)
+    if (length <= 0 || (length == 1 && wide[0] >= 0xE000 && wide[0] <= 0xF8FF))
         return false;
     *output = QString::fromWCharArray(wide, length).toUtf8();
     return true;
