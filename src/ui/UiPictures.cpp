@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
+#ifdef VANTREL_HAVE_QT_SVG
 #include <QSvgRenderer>
+#endif
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +18,9 @@ static void initResources()
 {
     Q_INIT_RESOURCE(vantrel_ui);
     Q_INIT_RESOURCE(app);
+#ifndef VANTREL_HAVE_QT_SVG
+    Q_INIT_RESOURCE(picture_renditions);
+#endif
 }
 
 void UiPictures::registerResources()
@@ -31,6 +37,46 @@ qreal applicationPixelRatio()
 {
     return std::max<qreal>(qApp ? qApp->devicePixelRatio() : 1.0, 1.0);
 }
+
+#ifdef VANTREL_HAVE_QT_SVG
+// Draws the SVG picture over the whole pixmap; its lines ("currentColor") in `lineColor` when valid.
+void drawPicture(QPixmap& pixmap, const QString& resource, const QColor& lineColor)
+{
+    QSvgRenderer renderer;
+    if (lineColor.isValid()) {
+        QFile file(resource);
+        QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        svg.replace("currentColor", lineColor.name(QColor::HexRgb).toLatin1());
+        renderer.load(svg);
+    } else {
+        renderer.load(resource);
+    }
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+}
+#else
+// Draws the picture's PNG rendition (drawn black where the SVG says "currentColor") scaled smoothly over
+// the whole pixmap. A line colour tints every drawn pixel: the pictures that take one are line drawings
+// in that single colour.
+void drawPicture(QPixmap& pixmap, const QString& resource, const QColor& lineColor)
+{
+    QImage rendition(resource + QStringLiteral(".png"));
+    if (rendition.isNull())
+        return;
+    rendition = rendition.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(pixmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (lineColor.isValid()) {
+        QPainter tint(&rendition);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(rendition.rect(), lineColor);
+    }
+    QPainter painter(&pixmap);
+    painter.drawImage(0, 0, rendition);
+}
+#endif
 } // namespace
 
 QString UiPictures::successPath()
@@ -93,22 +139,8 @@ QPixmap UiPictures::render(const QString& resource, const QSize& logicalSize, qr
     QPixmap pixmap(QSize(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
                          static_cast<int>(std::ceil(logicalSize.height() * ratio))));
     pixmap.fill(Qt::transparent);
-    if (!resource.isEmpty()) {
-        QSvgRenderer renderer;
-        if (lineColor.isValid()) {
-            QFile file(resource);
-            QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            svg.replace("currentColor", lineColor.name(QColor::HexRgb).toLatin1());
-            renderer.load(svg);
-        } else {
-            renderer.load(resource);
-        }
-        if (renderer.isValid()) {
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&painter);
-        }
-    }
+    if (!resource.isEmpty())
+        drawPicture(pixmap, resource, lineColor);
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
