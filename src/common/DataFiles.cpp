@@ -1,5 +1,7 @@
 #include "DataFiles.h"
 
+#include "FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,12 +9,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const QString temporaryPrefix = QStringLiteral(".vantrel-write-");
@@ -43,39 +41,6 @@ QString temporaryPathIn(const QString& directory)
            QStringLiteral("%1").arg(random, temporaryRandomDigits, 16, QLatin1Char('0')) + temporarySuffix;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Opens a new temporary file beside the target; -1 when the folder refuses it.
-int createTemporaryFile(const QString& directory, QString& temporaryPath)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporaryPath = temporaryPathIn(directory);
-        markInFlight(temporaryPath, true);
-        const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0)
-            return fd;
-        const int error = errno;
-        markInFlight(temporaryPath, false);
-        if (error != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
 void callHook(const QString& temporaryPath)
 {
     std::function<void(const QString&)> hook;
@@ -86,101 +51,64 @@ void callHook(const QString& temporaryPath)
     if (hook)
         hook(temporaryPath);
 }
-
-// Reads a regular file that is already open to its end; std::nullopt on a read error.
-std::optional<QByteArray> readOpenFile(int fd, const struct stat& info)
-{
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, qsizetype(got));
-    }
-}
-
-// Opens a regular file for reading without following a symbolic link in its last component (and
-// without blocking on a FIFO); -1 otherwise.
-int openRegularFile(const QString& path, struct stat& info)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 } // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data)
 {
-    const QFileInfo target(path);
-    const QByteArray encodedPath = QFile::encodeName(target.absoluteFilePath());
-    struct stat existing;
-    mode_t mode = 0600;
-    if (::lstat(encodedPath.constData(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return false;
-        if (S_ISREG(existing.st_mode))
-            mode = existing.st_mode & 07777;
-    }
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const FileSystem::Kind existing = FileSystem::kindOf(target);
+    if (existing == FileSystem::Kind::Folder)
+        return false;
+    // A new file is private to the user; a replaced one keeps its permissions.
+    const int permissions =
+        existing == FileSystem::Kind::File ? FileSystem::permissionsOf(target).value_or(0600) : 0600;
 
     QString temporaryPath;
-    const int fd = createTemporaryFile(target.absolutePath(), temporaryPath);
-    if (fd < 0)
+    FileSystem::NewFile file;
+    bool created = false;
+    for (int attempt = 0; attempt < 16 && !created; ++attempt) {
+        temporaryPath = temporaryPathIn(QFileInfo(target).absolutePath());
+        markInFlight(temporaryPath, true);
+        const FileSystem::NewFile::Created result = file.create(temporaryPath, permissions);
+        created = result == FileSystem::NewFile::Created::Ok;
+        if (!created)
+            markInFlight(temporaryPath, false);
+        if (result == FileSystem::NewFile::Created::Failed)
+            return false;
+    }
+    if (!created)
         return false;
-    const QByteArray encodedTemporary = QFile::encodeName(temporaryPath);
-    bool ok = writeAll(fd, data.constData(), data.size());
-    if (ok && mode != 0600)
-        ok = ::fchmod(fd, mode) == 0;
-    // Data that is not on the disk before the rename could leave an empty file after a power cut.
-    ok = ok && ::fdatasync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = file.write(data.constData(), data.size());
+    ok = file.finish() && ok;
     if (ok) {
         callHook(temporaryPath);
-        ok = ::rename(encodedTemporary.constData(), encodedPath.constData()) == 0;
+        ok = FileSystem::replaceFile(temporaryPath, target);
     }
     if (!ok)
-        ::unlink(encodedTemporary.constData());
+        FileSystem::removeFile(temporaryPath);
     markInFlight(temporaryPath, false);
     return ok;
 }
 
 QByteArray readFileBytes(const QString& path)
 {
-    struct stat info;
-    const int fd = openRegularFile(path, info);
-    if (fd < 0)
-        return {};
-    std::optional<QByteArray> bytes = readOpenFile(fd, info);
-    ::close(fd);
-    return bytes ? *bytes : QByteArray();
+    return FileSystem::readRegularFile(path).value_or(QByteArray());
 }
 
 std::optional<QByteArray> readFileForRewrite(const QString& path)
 {
-    struct stat link;
-    if (::lstat(QFile::encodeName(path).constData(), &link) != 0)
-        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
-    if (S_ISLNK(link.st_mode))
-        return QByteArray(); // not followed; the write replaces the link
-    struct stat info;
-    const int fd = openRegularFile(path, info);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> bytes = readOpenFile(fd, info);
-    ::close(fd);
-    return bytes;
+    switch (FileSystem::kindOf(path)) {
+    case FileSystem::Kind::Missing:
+    case FileSystem::Kind::Link:
+        return QByteArray(); // a link is not followed; the write replaces it
+    case FileSystem::Kind::File:
+        return FileSystem::readRegularFile(path);
+    case FileSystem::Kind::Folder:
+    case FileSystem::Kind::Other:
+    case FileSystem::Kind::Unknown:
+        break;
+    }
+    return std::nullopt;
 }
 
 QMutex& fileMutex(const QString& path)

@@ -1,6 +1,7 @@
 #include "Installer.h"
 
 #include "DataFiles.h"
+#include "FileSystem.h"
 #include "PackageUnpacker.h"
 #include "UpdaterPaths.h"
 
@@ -8,10 +9,6 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::atomic<int> stepPauseMs{0};
@@ -24,11 +21,6 @@ void pauseForTesting()
         QThread::msleep(ulong(ms));
 }
 
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 QString parentOf(const QString& path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')));
@@ -36,20 +28,13 @@ QString parentOf(const QString& path)
 
 bool exists(const QString& path)
 {
-    struct stat info
-    {
-    };
-    return ::lstat(native(path).constData(), &info) == 0;
+    const FileSystem::Kind kind = FileSystem::kindOf(path);
+    return kind != FileSystem::Kind::Missing && kind != FileSystem::Kind::Unknown;
 }
 
 bool syncFolder(const QString& path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return FileSystem::syncFolder(path);
 }
 
 // Folders on the way to `relative` below `root`, created as needed; each must be a real folder.
@@ -59,12 +44,7 @@ bool makeFoldersFor(const QString& root, const QString& relative)
     QString path = root;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         path += QLatin1Char('/') + parts[i];
-        if (::mkdir(native(path).constData(), 0755) != 0 && errno != EEXIST)
-            return false;
-        struct stat info
-        {
-        };
-        if (::lstat(native(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (!FileSystem::makeFolder(path, 0755))
             return false;
     }
     return true;
@@ -73,32 +53,13 @@ bool makeFoldersFor(const QString& root, const QString& relative)
 // A second name for the old file; where the file system has no hard links, a flushed copy.
 bool keepOldFile(const QString& from, const QString& to)
 {
-    if (::link(native(from).constData(), native(to).constData()) == 0)
-        return true;
-    struct stat info
-    {
-    };
-    if (::lstat(native(from).constData(), &info) != 0)
-        return false;
-    if (S_ISLNK(info.st_mode)) {
-        QByteArray target(4096, Qt::Uninitialized);
-        const ssize_t length =
-            ::readlink(native(from).constData(), target.data(), std::size_t(target.size()));
-        return length > 0 && ::symlink(target.left(length).constData(), native(to).constData()) == 0;
-    }
-    if (!S_ISREG(info.st_mode) || !QFile::copy(from, to))
-        return false;
-    const int fd = ::open(native(to).constData(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
+    return FileSystem::keepCopy(from, to);
 }
 
-// rename() over the target, then the folder flushed so that the new name survives a power cut.
+// A rename over the target, then the folder flushed so that the new name survives a power cut.
 bool moveInto(const QString& from, const QString& to)
 {
-    if (::rename(native(from).constData(), native(to).constData()) != 0)
+    if (!FileSystem::replaceFile(from, to))
         return false;
     syncFolder(parentOf(to));
     return true;
@@ -178,7 +139,7 @@ bool Installer::removeWorkFolder()
 {
     // The journal goes first: without it the rest of the folder is only leftovers.
     pauseForTesting();
-    if (exists(journalPath()) && ::unlink(native(journalPath()).constData()) != 0)
+    if (exists(journalPath()) && !FileSystem::removeFile(journalPath()))
         return false;
     syncFolder(workFolder());
     return QDir(workFolder()).removeRecursively();
@@ -206,8 +167,7 @@ bool Installer::undo(const QList<JournalEntry>& entries, QString* error)
                 ok = false;
         } else if (exists(target)) {
             // Moved in by this update: no old version to restore. A later run finds it gone.
-            if (::rename(native(target).constData(), native(staged).constData()) != 0 &&
-                ::unlink(native(target).constData()) != 0)
+            if (!FileSystem::replaceFile(target, staged) && !FileSystem::removeFile(target))
                 ok = false;
         }
     }
@@ -263,7 +223,7 @@ bool Installer::prepareWorkFolder(QString* error)
 {
     if (!recover(error))
         return false;
-    if (::mkdir(native(workFolder()).constData(), 0700) != 0) {
+    if (!FileSystem::makeNewFolder(workFolder(), 0700)) {
         if (error)
             *error = QStringLiteral("无法在程序目录中创建临时文件夹（没有写入权限？）");
         return false;
@@ -292,19 +252,16 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
     entries.append({UpdaterPaths::mainProgram, false});
 
     // 1. A second name for every old file; nothing in the program directory changes yet.
-    if (::mkdir(native(backupFolder()).constData(), 0700) != 0)
+    if (!FileSystem::makeNewFolder(backupFolder(), 0700))
         return failed(QStringLiteral("无法创建备份文件夹"));
     for (JournalEntry& entry : entries) {
         const QString target = m_dir + QLatin1Char('/') + entry.path;
-        struct stat info
-        {
-        };
-        if (::lstat(native(target).constData(), &info) != 0) {
-            if (errno != ENOENT)
-                return failed(QStringLiteral("无法读取文件：%1").arg(entry.path));
+        const FileSystem::Kind kind = FileSystem::kindOf(target);
+        if (kind == FileSystem::Kind::Missing)
             continue;
-        }
-        if (S_ISDIR(info.st_mode))
+        if (kind == FileSystem::Kind::Unknown)
+            return failed(QStringLiteral("无法读取文件：%1").arg(entry.path));
+        if (kind == FileSystem::Kind::Folder)
             return failed(QStringLiteral("更新包中的文件与现有文件夹同名：%1").arg(entry.path));
         if (!makeFoldersFor(backupFolder(), entry.path) ||
             !keepOldFile(target, backupFolder() + QLatin1Char('/') + entry.path))

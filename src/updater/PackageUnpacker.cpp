@@ -1,31 +1,18 @@
 #include "PackageUnpacker.h"
 
+#include "FileSystem.h"
 #include "UpdaterPaths.h"
 
 #include <QFile>
 #include <QSet>
 #include <archive.h>
 #include <archive_entry.h>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 struct ArchiveDeleter
 {
     void operator()(archive* a) const { archive_read_free(a); }
-};
-
-struct Fd
-{
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 bool acceptableComponent(const QString& component)
@@ -61,11 +48,6 @@ bool linkStaysInside(const QString& entryPath, const QString& target)
     return true;
 }
 
-QByteArray nativePath(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 // Makes sure every folder on the way to `relative` exists inside `root` as a real folder (never a link).
 bool makeParentFolders(const QString& root, const QString& relative)
 {
@@ -73,22 +55,10 @@ bool makeParentFolders(const QString& root, const QString& relative)
     QString path = root;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         path += QLatin1Char('/') + parts[i];
-        const QByteArray native = nativePath(path);
-        if (::mkdir(native.constData(), 0755) != 0 && errno != EEXIST)
-            return false;
-        struct stat info
-        {
-        };
-        if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (!FileSystem::makeFolder(path, 0755))
             return false;
     }
     return true;
-}
-
-bool syncFolder(const QString& path)
-{
-    Fd folder{::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    return folder.fd >= 0 && ::fsync(folder.fd) == 0;
 }
 } // namespace
 
@@ -130,7 +100,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         return result;
     };
 
-    if (::mkdir(nativePath(stagingDir).constData(), 0700) != 0)
+    if (!FileSystem::makeNewFolder(stagingDir, 0700))
         return fail(QStringLiteral("无法创建临时安装目录"));
 
     std::unique_ptr<archive, ArchiveDeleter> reader(archive_read_new());
@@ -139,7 +109,14 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_tar(reader.get());
     archive_read_support_format_zip(reader.get());
-    if (archive_read_open_filename(reader.get(), nativePath(archivePath).constData(), 1 << 16) != ARCHIVE_OK)
+#ifdef Q_OS_WIN
+    const int opened =
+        archive_read_open_filename_w(reader.get(), archivePath.toStdWString().c_str(), 1 << 16);
+#else
+    const int opened =
+        archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 1 << 16);
+#endif
+    if (opened != ARCHIVE_OK)
         return fail(QStringLiteral("更新包不是可识别的压缩包"));
 
     QSet<QString> seen;
@@ -168,7 +145,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         if (archive_entry_hardlink(entry))
             return fail(QStringLiteral("更新包中含有不允许的硬链接：%1").arg(*relative));
 
-        const mode_t type = archive_entry_filetype(entry);
+        const auto type = archive_entry_filetype(entry);
         if (type == AE_IFDIR) {
             if (relative->isEmpty())
                 continue;
@@ -183,7 +160,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         seen.insert(relative->toLower());
         if (!makeParentFolders(stagingDir, *relative))
             return fail(QStringLiteral("无法解压文件：%1").arg(*relative));
-        const QByteArray target = nativePath(stagingDir + QLatin1Char('/') + *relative);
+        const QString target = stagingDir + QLatin1Char('/') + *relative;
         if (relative->contains(QLatin1Char('/')))
             folders.insert(stagingDir + QLatin1Char('/') + relative->section(QLatin1Char('/'), 0, -2));
 
@@ -193,7 +170,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
                 utf8Link ? QString::fromUtf8(utf8Link) : QString::fromLocal8Bit(archive_entry_symlink(entry));
             if (!linkStaysInside(*relative, link))
                 return fail(QStringLiteral("更新包中含有指向外部的链接：%1").arg(*relative));
-            if (::symlink(QFile::encodeName(link).constData(), target.constData()) != 0)
+            if (!FileSystem::makeLink(link, target))
                 return fail(QStringLiteral("无法解压链接：%1").arg(*relative));
             result.files.append(*relative);
             continue;
@@ -203,9 +180,9 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
 
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxEntryBytes)
             return fail(QStringLiteral("更新包中的文件过大：%1").arg(*relative));
-        const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
-        Fd file{::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)};
-        if (file.fd < 0)
+        const int mode = int(archive_entry_perm(entry) & 0755) | 0600;
+        FileSystem::NewFile file;
+        if (file.create(target, mode) != FileSystem::NewFile::Created::Ok)
             return fail(QStringLiteral("无法解压文件：%1").arg(*relative));
         qint64 written = 0;
         for (;;) {
@@ -223,22 +200,16 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
                 return fail(QStringLiteral("更新包中的文件过大：%1").arg(*relative));
             if (total > limits.maxTotalBytes)
                 return fail(QStringLiteral("更新包解压后过大"));
-            for (la_ssize_t done = 0; done < read;) {
-                const ssize_t n = ::write(file.fd, buffer.constData() + done, std::size_t(read - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return fail(QStringLiteral("写入文件失败（磁盘空间不足？）：%1").arg(*relative));
-                done += n;
-            }
+            if (!file.write(buffer.constData(), read))
+                return fail(QStringLiteral("写入文件失败（磁盘空间不足？）：%1").arg(*relative));
         }
-        // The umask may have narrowed the mode given to open; the package's bits count.
-        if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
+        // The package's mode bits, whatever the umask, and the data on the disk.
+        if (!file.finish())
             return fail(QStringLiteral("写入文件失败：%1").arg(*relative));
         result.files.append(*relative);
     }
     for (const QString& folder : std::as_const(folders)) {
-        if (!syncFolder(folder))
+        if (!FileSystem::syncFolder(folder))
             return fail(QStringLiteral("写入文件失败"));
     }
     result.ok = true;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The public keys whose signatures the updater accepts. They never come from the network.
 //
@@ -15,11 +16,16 @@
 //    regular file (not a link) owned by this user or root, and neither it nor the program directory
 //    can be written by other users, so that no other local account can plant a key. A package can never
 //    carry this file (the unpacker refuses its name), so one update cannot choose the keys of the next.
-//    Release builds can switch the file off.
+//    Release builds can switch the file off. The Windows build does not read it (see TrustedKeys_win.cpp).
 namespace TrustedKeys {
 QByteArray releaseKey();
 bool localKeyFileEnabled();
 // The keys to check a package against. *note (for the log) says whether the local key was taken and,
 // if it was refused, why.
 QList<QByteArray> load(const QString& programDirectory, QString* note = nullptr);
+
+// The text of the local key file at `path` when the system's rules above let it count; std::nullopt
+// otherwise, with *refusal saying why (left empty when there is no file). One file per system.
+std::optional<QByteArray> readLocalKeyFile(const QString& programDirectory, const QString& path,
+                                           QString* refusal);
 } // namespace TrustedKeys

@@ -1,13 +1,12 @@
 #include "UpdateLog.h"
 
 #include "AppPaths.h"
+#include "FileSystem.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-#include <fcntl.h>
-#include <unistd.h>
 
 void UpdateLog::write(const QString& line)
 {
@@ -16,12 +15,7 @@ void UpdateLog::write(const QString& line)
         AppPaths::createDataDirectory();
     const QByteArray text = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + ' ' +
                             QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() + '\n';
-    const QByteArray path = QFile::encodeName(dataDir + QStringLiteral("/update.log"));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), std::size_t(text.size()));
-    ::close(fd);
+    FileSystem::appendToFile(dataDir + QStringLiteral("/update.log"), text);
 }
 
 QString UpdateLog::safeUrl(const QString& url)

@@ -3,9 +3,29 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace {
+#ifdef _WIN32
+// Windows has no iconv: the system's own code page 936 (GBK) is the reference there, through the call
+// that refuses invalid input instead of replacing it. Its user-defined areas (decoded to the Private
+// Use Area) are not GBK characters, and GB18030 gives some of them other characters: left out, as
+// glibc's GBK table leaves them out.
+bool gbkToUtf8(const QByteArray& input, QByteArray* output)
+{
+    wchar_t wide[8];
+    const int length =
+        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, input.constData(), int(input.size()), wide, 8);
+    if (length <= 0 || (length == 1 && wide[0] >= 0xE000 && wide[0] <= 0xF8FF))
+        return false;
+    *output = QString::fromWCharArray(wide, length).toUtf8();
+    return true;
+}
+#else
 // Converts with iconv and reports whether the whole input was valid; the reference for which byte pairs
 // GBK defines, independent of the program's own conversion.
 bool iconvConverts(const char* to, const char* from, const QByteArray& input, QByteArray* output)
@@ -26,6 +46,12 @@ bool iconvConverts(const char* to, const char* from, const QByteArray& input, QB
     return ok;
 }
 
+bool gbkToUtf8(const QByteArray& input, QByteArray* output)
+{
+    return iconvConverts("UTF-8", "GBK", input, output);
+}
+#endif
+
 TEST(CodePage, EveryDoubleByteGbkCharacterRoundTrips)
 {
     int defined = 0;
@@ -37,7 +63,7 @@ TEST(CodePage, EveryDoubleByteGbkCharacterRoundTrips)
             pair[0] = char(lead);
             pair[1] = char(trail);
             QByteArray gbkUtf8;
-            if (!iconvConverts("UTF-8", "GBK", pair, &gbkUtf8))
+            if (!gbkToUtf8(pair, &gbkUtf8))
                 continue;
             ++defined;
             SCOPED_TRACE(QString::asprintf("pair %02X %02X", lead, trail).toStdString());
@@ -51,7 +77,8 @@ TEST(CodePage, EveryDoubleByteGbkCharacterRoundTrips)
             EXPECT_EQ(CodePage::fromUnicode(decoded), pair);
         }
     }
-    // glibc's GBK table defines about 21,800 two-byte codes; far fewer means the loop tested nothing.
+    // GBK defines about 21,800 two-byte codes (glibc's and Windows' tables alike); far fewer means the
+    // loop tested nothing.
     EXPECT_GT(defined, 21000);
     std::printf("GBK two-byte codes checked: %d\n", defined);
 }

@@ -5,12 +5,8 @@
 #include "TestSupport.h"
 
 #include <QMutex>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -175,23 +171,16 @@ class OneShotRawServer
 public:
     explicit OneShotRawServer(QByteArray answer)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_listener, 1) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        m_listener = TestSocket::listenLocal(&m_port);
+        if (m_listener == -1)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this, answer] {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            if (client < 0)
+            const TestSocket::Handle client = TestSocket::acceptOne(m_listener);
+            if (client == -1)
                 return;
             char buffer[4096];
             while (!m_head.contains("\r\n\r\n")) {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                const qint64 got = TestSocket::receive(client, buffer, sizeof buffer);
                 if (got <= 0)
                     break;
                 m_head.append(buffer, got);
@@ -199,18 +188,26 @@ public:
             const QByteArray response =
                 "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(answer.size()) +
                 "\r\nConnection: close\r\n\r\n" + answer;
-            ::send(client, response.constData(), static_cast<size_t>(response.size()), MSG_NOSIGNAL);
-            ::close(client);
+            TestSocket::sendAll(client, response);
+            TestSocket::close(client);
         });
     }
     ~OneShotRawServer()
     {
-        ::shutdown(m_listener, SHUT_RDWR);
+        TestSocket::shutdownBoth(m_listener);
+#ifdef _WIN32
+        // Winsock wakes a blocked accept only when the socket is closed.
+        TestSocket::close(m_listener);
+        m_listener = -1;
+#endif
         if (m_thread.joinable())
             m_thread.join();
-        ::close(m_listener);
+        TestSocket::close(m_listener);
     }
-    int port() const { return m_port; }
+    int port() const
+    {
+        return m_port;
+    }
     // The request head; waits until it has been answered.
     QByteArray head()
     {
@@ -220,7 +217,7 @@ public:
     }
 
 private:
-    int m_listener = -1;
+    TestSocket::Handle m_listener = -1;
     int m_port = 0;
     QByteArray m_head;
     std::thread m_thread;
