@@ -295,7 +295,7 @@ TEST_F(ProfileFileTest, HugeValueAndBinaryJunkStayWorkable)
         EXPECT_EQ(file.readValue(s("A"), s("after")), s("2"));
         const qint64 elapsed = timer.elapsed();
         // Generous for a debug build on a shared machine; a quadratic scan would take minutes.
-        EXPECT_LT(elapsed, 20000);
+        EXPECT_LT(elapsed, 20000 * VANTREL_TEST_TIME_SCALE);
         std::printf("%s: reads and writes took %lld ms\n", c.name, static_cast<long long>(elapsed));
     }
 }
