@@ -37,12 +37,12 @@ int main(int argc, char** argv)
     for (const auto& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         if (!file) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
             return 1;
         }
         const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                       std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s (%zu bytes)\n", path.c_str(), bytes.size());
+        std::fprintf(stderr, "%s (%zu bytes)\n", path.string().c_str(), bytes.size());
         // An empty input still gets a valid, non-null pointer, as libFuzzer gives it.
         static const uint8_t empty = 0;
         LLVMFuzzerTestOneInput(bytes.empty() ? &empty : reinterpret_cast<const uint8_t*>(bytes.data()),
