@@ -70,6 +70,13 @@ private:
 // POSIX: syncFolder on the parent makes the new name durable; Windows writes the rename through.
 bool replaceFile(const QString& from, const QString& to);
 
+// replaceFile for a target that may be a running program. Windows refuses to replace or remove the
+// file of a running program but lets it be renamed: there, when the replacement is refused, the target
+// moves to `aside` (a free name in the same file system) and `from` into its place, and the old file
+// stays at `aside` until its program ends. For that moment `to` is missing, which the caller must be
+// able to recover from. POSIX: replaceFile, as a running program's file can be replaced there.
+bool replaceProgramFile(const QString& from, const QString& to, const QString& aside);
+
 // Removes a file or link (never what a link points to).
 bool removeFile(const QString& path);
 
@@ -89,6 +96,10 @@ bool keepCopy(const QString& from, const QString& to);
 // Makes a symbolic link at `path` whose text is `target`. Windows: always false (making links needs a
 // privilege there, and nothing the program installs is one).
 bool makeLink(const QString& target, const QString& path);
+
+// Whether `name`, one component of a path, is short enough for the file system: POSIX counts the
+// bytes of its on-disk form, Windows its UTF-16 code units; 255 either way.
+bool nameFits(const QString& name);
 
 // Appends `bytes` to a file, made with mode 0600 (POSIX) when missing; never through a link.
 bool appendToFile(const QString& path, const QByteArray& bytes);

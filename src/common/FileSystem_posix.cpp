@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,4 +204,14 @@ bool FileSystem::appendToFile(const QString& path, const QByteArray& bytes)
     const ssize_t written = ::write(fd, bytes.constData(), std::size_t(bytes.size()));
     ::close(fd);
     return written == bytes.size();
+}
+
+bool FileSystem::nameFits(const QString& name)
+{
+    return native(name).size() <= NAME_MAX;
+}
+
+bool FileSystem::replaceProgramFile(const QString& from, const QString& to, const QString&)
+{
+    return replaceFile(from, to);
 }

@@ -1,15 +1,30 @@
 #include "FileSystem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <string>
 #include <windows.h>
 
 namespace {
+// A path as the wide-character API takes it. Long paths (a folder's limit is 248 characters, a file's
+// 260) get the extended-length prefix, which lifts that limit but also the API's own clean-up of the
+// path, so they are made absolute and clean first; Qt's file engine does the same, so a long path
+// names the same file for both.
 std::wstring native(const QString& path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    constexpr qsizetype shortestLongPath = MAX_PATH - 12;
+    const QString plain = QDir::toNativeSeparators(path);
+    if (plain.size() < shortestLongPath || plain.startsWith(QLatin1String("\\\\?\\")) ||
+        plain.startsWith(QLatin1String("\\\\.\\")))
+        return plain.toStdWString();
+    QString absolute = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (absolute.startsWith(QLatin1String("\\\\")))
+        absolute = QStringLiteral("\\\\?\\UNC\\") + absolute.mid(2);
+    else
+        absolute.prepend(QStringLiteral("\\\\?\\"));
+    return absolute.toStdWString();
 }
 
 HANDLE handleOf(void* handle)
@@ -206,6 +221,23 @@ bool FileSystem::replaceFile(const QString& from, const QString& to)
     }
 }
 
+bool FileSystem::replaceProgramFile(const QString& from, const QString& to, const QString& aside)
+{
+    const std::wstring source = native(from);
+    const std::wstring target = native(to);
+    constexpr DWORD replacing = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(source.c_str(), target.c_str(), replacing))
+        return true;
+    const std::wstring retired = native(aside);
+    if (GetLastError() != ERROR_ACCESS_DENIED ||
+        !MoveFileExW(target.c_str(), retired.c_str(), MOVEFILE_WRITE_THROUGH))
+        return replaceFile(from, to); // not a running program: the plain replacement and its retries
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    MoveFileExW(retired.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+}
+
 bool FileSystem::removeFile(const QString& path)
 {
     const std::wstring name = native(path);
@@ -266,4 +298,9 @@ bool FileSystem::appendToFile(const QString& path, const QByteArray& bytes)
     const bool ok = writeAll(handle, bytes.constData(), bytes.size());
     CloseHandle(handle);
     return ok;
+}
+
+bool FileSystem::nameFits(const QString& name)
+{
+    return name.size() <= 255;
 }

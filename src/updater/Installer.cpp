@@ -56,10 +56,13 @@ bool keepOldFile(const QString& from, const QString& to)
     return FileSystem::keepCopy(from, to);
 }
 
-// A rename over the target, then the folder flushed so that the new name survives a power cut.
+// A rename over the target, then the folder flushed so that the new name survives a power cut. The
+// target may be the running updater itself: on Windows its file then moves aside, beside `from` in the
+// work folder, which goes with the rest of that folder once the updater has ended (the next run's
+// recovery removes it).
 bool moveInto(const QString& from, const QString& to)
 {
-    if (!FileSystem::replaceFile(from, to))
+    if (!FileSystem::replaceProgramFile(from, to, from + QStringLiteral(".retired")))
         return false;
     syncFolder(parentOf(to));
     return true;
@@ -137,12 +140,14 @@ bool Installer::readJournal(QList<JournalEntry>* entries) const
 
 bool Installer::removeWorkFolder()
 {
-    // The journal goes first: without it the rest of the folder is only leftovers.
+    // The journal goes first: without it the rest of the folder is only leftovers, which a later run
+    // removes when they cannot go now (on Windows: the old file of this very updater, still running).
     pauseForTesting();
     if (exists(journalPath()) && !FileSystem::removeFile(journalPath()))
         return false;
     syncFolder(workFolder());
-    return QDir(workFolder()).removeRecursively();
+    QDir(workFolder()).removeRecursively();
+    return true;
 }
 
 void Installer::discardWorkFolder()
@@ -157,10 +162,12 @@ bool Installer::undo(const QList<JournalEntry>& entries, QString* error)
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
         const JournalEntry& entry = entries[i];
         const QString staged = stagingFolder() + QLatin1Char('/') + entry.path;
-        if (exists(staged))
-            continue; // never moved in: the old file is still in place
-        pauseForTesting();
         const QString target = m_dir + QLatin1Char('/') + entry.path;
+        // Never moved in: the old file is still in place, unless an interruption came after a running
+        // program's file was moved aside and before the new one took its place.
+        if (exists(staged) && (exists(target) || !entry.replaces))
+            continue;
+        pauseForTesting();
         if (entry.replaces) {
             const QString backup = backupFolder() + QLatin1Char('/') + entry.path;
             if (exists(backup) && !moveInto(backup, target))
@@ -211,7 +218,7 @@ bool Installer::recover(QString* error)
         if (!(committed ? complete(entries, error) : undo(entries, error)))
             return false;
     }
-    if (!removeWorkFolder()) {
+    if (!removeWorkFolder() || exists(workFolder())) {
         if (error)
             *error = QStringLiteral("无法删除临时文件");
         return false;

@@ -68,5 +68,6 @@ private:
     bool readJournal(QList<JournalEntry>* entries) const;
     bool undo(const QList<JournalEntry>& entries, QString* error);
     bool complete(const QList<JournalEntry>& entries, QString* error);
+    // True once the journal is gone; the rest of the folder goes where it can.
     bool removeWorkFolder();
 };
