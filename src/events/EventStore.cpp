@@ -1,8 +1,9 @@
 #include "EventStore.h"
 
 #include "AppPaths.h"
-#include "DataFiles.h"
 #include "CodePage.h"
+#include "DataFiles.h"
+#include "FileSystem.h"
 #include "ProfileFile.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// Longest file name (in bytes of its on-disk form) that common file systems accept.
-constexpr qsizetype maxFileNameBytes = 255;
 
 ProfileFile profile()
 {
@@ -160,7 +158,7 @@ bool EventStore::isValidEventName(const QString& name)
             category == QChar::Separator_Paragraph)
             return false;
     }
-    return QFile::encodeName(sheetFileName(trimmed)).size() <= maxFileNameBytes;
+    return FileSystem::nameFits(sheetFileName(trimmed));
 }
 
 CompetitionSheet sheetOf(const PersonalEvent& event)

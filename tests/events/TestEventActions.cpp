@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -163,7 +164,8 @@ TEST_P(BadNameTest, IsRefusedWithItsReasonByTheEditorAndTheCopyAndNothingIsWritt
     EXPECT_EQ(EventActions::eventNameProblem(name), error);
 }
 
-const QString tooLong = QString(90, QChar(u'长'));
+// Too long on every system: 256 UTF-16 code units, 768 bytes of UTF-8.
+const std::u16string tooLong(256, u'长');
 INSTANTIATE_TEST_SUITE_P(
     Names, BadNameTest,
     ::testing::Values(BadName{u"   ", u"名称不能只含空白！"}, BadName{u"\u3000", u"名称不能只含空白！"},
@@ -176,13 +178,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadName{u"a\nb", u"名称不能含换行或控制符！"},
                       BadName{u"a\u2028b", u"名称不能含换行或控制符！"},
                       BadName{u"a\u0001b", u"名称不能含换行或控制符！"},
-                      BadName{u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-                              u"长长长长长长长长长长"
-                              u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-                              u"长长长长长长长长长长"
-                              u"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
-                              u"长长长长长长长长长长",
-                              u"名称过长，无法保存！"}));
+                      BadName{tooLong.c_str(), u"名称过长，无法保存！"}));
+
+TEST_F(EventActionsTest, TheLongestNameTheFileSystemTakesIsSavedAndReadBack)
+{
+    // With ".txt" the sheet's name is 255 long: in bytes of UTF-8 on POSIX systems, in UTF-16 code units
+    // on Windows, where the whole path is then far beyond the 260 characters of the plain API.
+#if defined(Q_OS_WIN)
+    const QString longest(251, QChar(u'赛'));
+#else
+    const QString longest(83, QChar(u'赛'));
+#endif
+    EXPECT_EQ(EventActions::eventNameProblem(longest + u'赛'), u"名称过长，无法保存！"_s);
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(longest)).ok);
+    EXPECT_TRUE(QFile::exists(sheetPath(longest)));
+    EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(longest)).name, longest);
+    EXPECT_EQ(EventStore::listEvents(), QStringList{longest});
+}
 
 TEST_F(EventActionsTest, UnusualNamesAreSavedAndReadBackUnchanged)
 {
