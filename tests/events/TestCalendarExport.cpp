@@ -69,6 +69,9 @@ print(json.dumps(out))
 
 TEST(CalendarExport, AnotherParserReadsEveryWindowBack)
 {
+#if defined(Q_OS_WIN)
+    GTEST_SKIP() << "the reference parser is Debian's python3-icalendar, which a Windows build cannot run";
+#endif
     const QList<CalendarExport::Event> events = {
         event("强网杯, 决赛; \"线下\"", "2024年08月01日18时45分", "2024-08-10 20:00", "2024/8/20",
               "2024-08-21"),

@@ -1,6 +1,5 @@
-#include "EventStatus.h"
-
 #include "Clock.h"
+#include "EventStatus.h"
 #include "EventStore.h"
 #include "StatusTexts.h"
 #include "TestSupport.h"
@@ -123,6 +122,11 @@ TEST(DateTimeText, ReadsTheGrammarAndRejectsEverythingElse)
 
 TEST(DateTimeText, SkippedWallClockTimeLandsBehindTheGap)
 {
+#if defined(Q_OS_WIN)
+    // The C runtime of Windows reads only a fixed offset from TZ, with US daylight-saving rules; the
+    // zone of a Windows process comes from the system settings.
+    GTEST_SKIP() << "TZ cannot name a zone with its own daylight-saving rules on Windows";
+#endif
     ScopedTimeZone berlin("Europe/Berlin");
     // 2024-03-31 02:00 to 03:00 does not exist there.
     const QDateTime read = DateTimeText(QStringLiteral("2024-03-31 02:30"));

@@ -193,5 +193,9 @@ TEST(UpdateDocument, StatementBindsPlatformVersionSizeAndHash)
               QByteArray("vantrel-update-package-v1\nplatform: linux-x86_64\nversion: 1.2.0\nsize: 42\n"
                          "sha256: " +
                          hash.toHex() + "\n"));
+#if defined(Q_OS_WIN)
+    EXPECT_TRUE(currentPackagePlatform().startsWith(QStringLiteral("windows-")));
+#else
     EXPECT_TRUE(currentPackagePlatform().startsWith(QStringLiteral("linux-")));
+#endif
 }
