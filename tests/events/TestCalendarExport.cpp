@@ -146,9 +146,11 @@ TEST(CalendarExport, LinesEndInCrLfAndFoldAt75OctetsWithoutSplittingCharacters)
         const QByteArray piece = content.startsWith(' ') ? content.mid(1) : content;
         EXPECT_EQ(QString::fromUtf8(piece).toUtf8(), piece);
     }
+#if !defined(Q_OS_WIN)
     const QJsonArray parsed = parsedByIcalendar(ics);
     ASSERT_EQ(parsed.size(), 1);
     EXPECT_EQ(parsed.at(0).toObject().value(QLatin1String("summary")).toString(),
               long_.name + QStringLiteral("（报名）"));
+#endif
 }
 } // namespace

@@ -93,7 +93,11 @@ TEST(UpdateService, OverVerifiedTls)
     setHttpCaFileForTesting(TestHttpServer::caCertificatePath());
     TestHttpServer trusted(TestHttpServer::Scheme::Https);
     trusted.serveBody(u"/u"_s, document("1.2.0", entry("1.2.0")));
-    EXPECT_TRUE(UpdateService(trusted.baseUrl() + u"/u"_s, current).checkVersion().success);
+    // By name, as real services are: libcurl's Schannel back-end matches names, not the addresses in a
+    // certificate.
+    const QString byName = QString(trusted.baseUrl()).replace(u"127.0.0.1"_s, u"localhost"_s);
+    const VersionCheck trustedCheck = UpdateService(byName + u"/u"_s, current).checkVersion();
+    EXPECT_TRUE(trustedCheck.success) << trustedCheck.errorMessage.toStdString();
 
     TestHttpServer untrusted(TestHttpServer::Scheme::HttpsUntrusted);
     untrusted.serveBody(u"/u"_s, document("1.2.0", entry("1.2.0")));
