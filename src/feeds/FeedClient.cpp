@@ -18,7 +18,8 @@ namespace {
 // rather than keep them resident for the rest of the run.
 void releaseFreedMemory()
 {
-#ifdef __GLIBC__
+    // ThreadSanitizer's allocator replaces glibc's, whose heap malloc_trim would walk uninitialised.
+#if defined(__GLIBC__) && !defined(__SANITIZE_THREAD__)
     malloc_trim(0);
 #endif
 }
