@@ -31,6 +31,7 @@
 #include "WindowEffects.h"
 #include "WindowUpdateHost.h"
 #include "WorkTimeTracker.h"
+#include "Worker.h"
 #include "WorkerThreads.h"
 
 #include <QLabel>

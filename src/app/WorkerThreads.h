@@ -5,6 +5,8 @@
 #include <QThread>
 #include <functional>
 
+class Worker;
+
 // The program's long-running workers, kept in two lists as start-up makes them: the start-up worker
 // (single-instance check, start-up update check) with the background update worker it may start, and
 // the loaders with the statistics workers.
@@ -25,13 +27,13 @@ public:
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
     // Starts `work` on a thread of its own named `name` (what it loads or checks).
-    QThread* start(List list, const QString& name, std::function<void()> work);
+    Worker* start(List list, const QString& name, std::function<void()> work);
     // Stops the loaders, then the start-up and update workers. Returns true when every worker has ended
     // within boundMs.
     bool stopAll(int boundMs);
     bool anyRunning() const;
 
 private:
-    QList<QThread*> m_startupAndUpdateWorkers;
-    QList<QThread*> m_loaders;
+    QList<Worker*> m_startupAndUpdateWorkers;
+    QList<Worker*> m_loaders;
 };

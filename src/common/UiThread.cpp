@@ -38,8 +38,10 @@ public:
         return registered;
     }
     HandOverEvent(const QObject* guard, std::function<void()> fn)
-        : QEvent(type()), m_guard(const_cast<QObject*>(guard)), m_guarded(guard != nullptr),
-          m_fn(std::move(fn))
+        : QEvent(type()), m_guard(guard), m_guarded(guard != nullptr), m_fn(std::move(fn))
+    {}
+    HandOverEvent(const QPointer<const QObject>& guard, bool guarded, std::function<void()> fn)
+        : QEvent(type()), m_guard(guard), m_guarded(guarded), m_fn(std::move(fn))
     {}
     ~HandOverEvent() override { handOverAcquired(); }
 
@@ -57,7 +59,7 @@ public:
     }
 
 private:
-    QPointer<QObject> m_guard;
+    QPointer<const QObject> m_guard;
     bool m_guarded;
     std::function<void()> m_fn;
 };
@@ -119,6 +121,14 @@ void postToUi(const QObject* guard, std::function<void()> fn)
     if (!receiver)
         return;
     (new HandOverEvent(guard, std::move(fn)))->post(receiver);
+}
+
+void postToUi(const QPointer<const QObject>& guard, std::function<void()> fn)
+{
+    QObject* receiver = handOverReceiver();
+    if (!receiver)
+        return;
+    (new HandOverEvent(guard, true, std::move(fn)))->post(receiver);
 }
 
 void runOnUi(const QObject* guard, std::function<void()> fn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 // The one way work crosses to the user-interface thread (the thread of the QCoreApplication).
@@ -20,4 +21,7 @@
 bool isUiThread();
 void runOnUi(const QObject* guard, std::function<void()> fn);
 void postToUi(const QObject* guard, std::function<void()> fn);
+// The same with a guard taken earlier on the user-interface thread: a worker must not take a pointer to
+// an object of another thread that may be going away meanwhile.
+void postToUi(const QPointer<const QObject>& guard, std::function<void()> fn);
 bool runOnUiAndWait(std::function<void()> fn);

@@ -3,15 +3,11 @@
 #include "OffThreadCall.h"
 #include "PushClient.h"
 #include "UiThread.h"
+#include "Worker.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
-
-// How often the background pause looks at its thread's stop request.
-constexpr int pauseSliceMs = 50;
 
 QString versionSuffix(const UpdateService& service)
 {
@@ -100,22 +96,6 @@ void pushNewVersionNotice(const UpdateService& service, UpdateCheckHost& host, c
     if (!sent && !updateCheckStopRequested())
         host.showErrorNotice(QStringLiteral("错误"),
                              QStringLiteral("微信推送失败-新版本提示，请检查接口是否正确！"));
-}
-
-// Waits for pauseMs while the thread's own events go on being processed; false when the thread was
-// asked to stop meanwhile.
-bool pauseUnlessStopped(int pauseMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!updateCheckStopRequested()) {
-        QCoreApplication::processEvents();
-        const qint64 left = pauseMs - clock.elapsed();
-        if (left <= 0)
-            return true;
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, pauseSliceMs)));
-    }
-    return false;
 }
 
 } // namespace
@@ -247,7 +227,8 @@ bool backgroundUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
 void runBackgroundUpdateWorker(const UpdateService& service, UpdateCheckHost& host, int pauseMs)
 {
     for (;;) {
-        if (!pauseUnlessStopped(pauseMs))
+        // Blocks until the pause is over or the worker is asked to stop; nothing wakes it meanwhile.
+        if (!Worker::pause(pauseMs))
             return;
         // The document says whether this cycle checks. A cycle that cannot read it stays silent: the
         // user heard of an unreachable service at start-up or on a click, and a message every few

@@ -92,7 +92,7 @@ bool backgroundUpdateCheck(const UpdateService& service, UpdateCheckHost& host);
 
 // The background worker's body: cycles of a pause of `pauseMs` (310 s in the program) and a look at the
 // update document; when the document asks for it (backgroundCheck), backgroundUpdateCheck and then the
-// announcement once more. Returns within a tenth of a second of a pause when its thread is asked to
+// announcement once more. Runs on a Worker, whose pause ends at once when it is asked to
 // stop (a transfer under way ends within a second), or when the updater was started.
 inline constexpr int backgroundPauseMs = 310'000;
 void runBackgroundUpdateWorker(const UpdateService& service, UpdateCheckHost& host,

@@ -1,6 +1,7 @@
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UpdateChecks.h"
+#include "Worker.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -518,14 +519,14 @@ class WorkerThread
 {
 public:
     WorkerThread(const UpdateService& updates, UpdateCheckHost& host, int pauseMs)
-        : thread(QThread::create(
-              [updates, &host, pauseMs] { runBackgroundUpdateWorker(updates, host, pauseMs); }))
-    {
-        thread->start();
-    }
+        : thread(Worker::start(
+              u"backgroundUpdateCheck"_s,
+              [updates, &host, pauseMs] { runBackgroundUpdateWorker(updates, host, pauseMs); },
+              Worker::Ownership::Caller))
+    {}
     ~WorkerThread()
     {
-        thread->requestInterruption();
+        thread->requestStop();
         thread->wait();
         delete thread;
     }
@@ -533,11 +534,11 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        thread->requestInterruption();
+        thread->requestStop();
         EXPECT_TRUE(thread->wait(5000));
         return clock.elapsed();
     }
-    QThread* thread;
+    Worker* thread;
 };
 } // namespace
 
