@@ -23,8 +23,9 @@ measure() {
     dir="$(mktemp -d)"
     cp "$build/vantrel" "$dir/vantrel"
     mkdir -m 700 "$dir/Data" "$dir/update"
-    # An update document with nothing new, served on 127.0.0.1, so start-up completes without a message.
-    printf '{"latestVersion": "1.1.0", "versions": [], "announcements": {}, "backgroundCheck": false}' \
+    # An update document with nothing new, served on 127.0.0.1, so start-up completes without a message; it
+    # asks for background checks, so the background update worker waits out its pause all the while.
+    printf '{"latestVersion": "1.1.0", "versions": [], "announcements": {"软件公告": "欢迎使用"}, "backgroundCheck": true}' \
         >"$dir/update/update.json"
     python3 scripts/demo-server.py --port-file "$dir/port" --update-dir "$dir/update" >/dev/null 2>&1 &
     local server=$!

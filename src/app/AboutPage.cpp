@@ -13,7 +13,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("页面_关于软件"));
 
-    card = new QWidget(this);
+    auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("图片框EX14"));
     card->setGeometry(250, 110, 500, 380);
     card->setAttribute(Qt::WA_StyledBackground);
@@ -24,7 +24,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     picture->setPixmap(UiPictures::logo(100));
     picture->setAccessibleName(QStringLiteral("Vantrel"));
 
-    auto addLabel = [this](const QString& name, const QString& text, int y, int height, const QFont& font,
+    auto addLabel = [card](const QString& name, const QString& text, int y, int height, const QFont& font,
                            QRgb colour) {
         auto* label = new QLabel(text, card);
         label->setObjectName(name);
@@ -43,31 +43,31 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     addLabel(QStringLiteral("标签EX_关于_作者"), QStringLiteral("by.Dunmoor"), 236, 22, UiStyle::bodyFont(),
              UiStyle::mutedText);
 
+    // The last two links are decoration only: they do not look clickable.
     struct Link
     {
-        PictureButton** member;
         const char* name;
         const char* icon;
         const char* caption;
+        QString (*address)();
     };
     const Link links[] = {
-        {&videoPageButton, "图片按钮EX_首页介绍5", ":/app/link-video.svg", "视频主页"},
-        {&musicPageButton, "图片按钮EX_首页介绍6", ":/app/link-music.svg", "音乐主页"},
-        {&contactButton, "图片按钮EX_首页介绍7", ":/app/link-mail.svg", "联系作者"},
-        {&supportButton, "图片按钮EX_首页介绍8", ":/app/link-heart.svg", "支持作者"},
+        {"图片按钮EX_首页介绍5", ":/app/link-video.svg", "视频主页", &SettingsStore::videoPageUrl},
+        {"图片按钮EX_首页介绍6", ":/app/link-music.svg", "音乐主页", &SettingsStore::musicPageUrl},
+        {"图片按钮EX_首页介绍7", ":/app/link-mail.svg", "联系作者", nullptr},
+        {"图片按钮EX_首页介绍8", ":/app/link-heart.svg", "支持作者", nullptr},
     };
     int x = 70;
     for (const Link& link : links) {
-        *link.member = new PictureButton(QString::fromUtf8(link.name), QString::fromUtf8(link.icon),
+        auto* button = new PictureButton(QString::fromUtf8(link.name), QString::fromUtf8(link.icon),
                                          QString::fromUtf8(link.caption), card);
-        (*link.member)->setGeometry(x, 300, 32, 32);
+        button->setGeometry(x, 300, 32, 32);
         x += 100;
+        if (!link.address) {
+            button->setClickable(false);
+            continue;
+        }
+        connect(button, &QAbstractButton::clicked, this,
+                [address = link.address] { openWebPage(address()); });
     }
-    // The last two links are decoration only: they do not look clickable.
-    contactButton->setClickable(false);
-    supportButton->setClickable(false);
-    connect(videoPageButton, &QAbstractButton::clicked, this,
-            [] { openWebPage(SettingsStore::videoPageUrl()); });
-    connect(musicPageButton, &QAbstractButton::clicked, this,
-            [] { openWebPage(SettingsStore::musicPageUrl()); });
 }

@@ -1,26 +1,27 @@
 #pragma once
 
-#include "VersionLabel.h"
 #include "WindowFrame.h"
 
+#include <QPointer>
+#include <memory>
+
 class DomesticListPage;
-class InternationalListPage;
+class FeedClient;
 class HomePage;
+class InternationalListPage;
 class PersonalEventList;
 class PictureButton;
-class QLabel;
 class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
-class QTimer;
-class ReminderScheduler;
-class SplashWindow;
-class StartupSequence;
 class SettingsPage;
-class WorkTimeTracker;
+class VersionLabel;
+class WindowAnimation;
 
-// The borderless main window: navigation column, title strip, the six pages and the tray icon. How
-// the program starts and stops behind it is StartupSequence's.
+// The borderless main window: the navigation column, the title strip, the six pages and the tray icon,
+// and what the user does with them (changing pages, minimising, hiding to the tray and back, asking to
+// exit). It is built hidden; the application object starts and ends the program around it, and hears of
+// every exit the user asks for through exitRequested().
 class MainWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -36,54 +37,37 @@ public:
         AboutPageIndex
     };
 
-    // Builds the window hidden and runs start-up (see StartupSequence).
-    MainWindow(SplashWindow* splash, bool startsInBackground);
-    ~MainWindow() override;
+    explicit MainWindow(std::shared_ptr<FeedClient> feeds);
 
-    // Changes the page, sliding the page control in when page animation is on.
-    void switchPage(int index, PictureButton* mark);
+    // Changes the page, sliding the page control in when page animation is on, and marks the page's
+    // navigation button. The personal list is read afresh first when its page is chosen.
+    void switchPage(int index);
     // Changes the page without a slide and marks its navigation button.
-    void selectPage(int index, PictureButton* mark);
-    bool startupComplete() const;
-    bool isExiting() const;
-    // The exit paths that skip the question: destroys the main window and ends the program.
-    void exitProgram();
+    void selectPage(int index);
+    int currentPage() const;
+    void setPageAnimationOn(bool on) { m_pageAnimationOn = on; }
+    bool pageAnimationOn() const { return m_pageAnimationOn; }
+
     // Hides to the tray, or minimises when the desktop has no notification area.
     void hideToTray();
+    // Shows a hidden window (the tray's click and "显示程序"); a shown or minimised one stays as it is.
     void showFromTray();
+    // Brings the window to the user whatever its state: shown, restored, raised and activated.
+    void bringToFront();
     void showTrayIcon();
+    void hideTrayIcon();
 
-    bool pageAnimationOn = true;
-    const bool backgroundStart;
+    DomesticListPage* domesticPage() const { return m_domesticPage; }
+    InternationalListPage* internationalPage() const { return m_internationalPage; }
+    PersonalEventList* eventsPage() const { return m_eventsPage; }
+    SettingsPage* settingsPage() const { return m_settingsPage; }
+    HomePage* homePage() const { return m_homePage; }
+    VersionLabel* versionLabel() const { return m_versionLabel; }
 
-    QWidget* navigationColumn = nullptr;
-    QLabel* logoPicture = nullptr;
-    QWidget* navigationDivider = nullptr;
-    PictureButton* homeButton = nullptr;
-    PictureButton* domesticButton = nullptr;
-    PictureButton* internationalButton = nullptr;
-    PictureButton* eventsButton = nullptr;
-    PictureButton* settingsButton = nullptr;
-    PictureButton* aboutButton = nullptr;
-    VersionLabel* versionLabel = nullptr; // a click checks for updates
-    QWidget* columnDivider = nullptr;
-    QWidget* titleStrip = nullptr;
-    QLabel* titleLabel = nullptr;
-    PictureButton* projectPageButton = nullptr;
-    PictureButton* minimiseButton = nullptr;
-    PictureButton* closeButton = nullptr;
-    QStackedWidget* pageStack = nullptr;
-    DomesticListPage* domesticPage = nullptr;
-    InternationalListPage* internationalPage = nullptr;
-    HomePage* homePage = nullptr;
-    PersonalEventList* eventsPage = nullptr;
-    SettingsPage* settingsPage = nullptr;
-    WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
-    QSystemTrayIcon* trayIcon = nullptr;
-    QMenu* trayMenu = nullptr;
-    QTimer* registrationReminderTimer = nullptr; // 时钟_微信推送_报名通知
-    QTimer* competitionReminderTimer = nullptr;  // 时钟_微信推送_比赛通知
-    ReminderScheduler* reminderScheduler = nullptr;
+signals:
+    // The user asked to end the program: the close question confirmed, the tray's "退出程序", or the
+    // system's close (after the collapse animation).
+    void exitRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,11 +75,23 @@ protected:
 private:
     void buildNavigationColumn();
     void buildTitleStrip();
-    void buildPages();
+    void buildPages(std::shared_ptr<FeedClient> feeds);
     void buildTray();
-    void buildReminderTimers();
     void askToExit();
-    QList<PictureButton*> navigationButtons() const;
+    void exitAfterNotice();
+    PictureButton* navigationButton(int pageIndex) const;
 
-    StartupSequence* m_startup = nullptr;
+    bool m_pageAnimationOn = true;
+    PictureButton* m_navigationButtons[6] = {}; // by page index
+    VersionLabel* m_versionLabel = nullptr;     // 标签EX_版本: a click checks for updates
+    PictureButton* m_closeButton = nullptr;     // 图片按钮EX_关闭
+    QStackedWidget* m_pageStack = nullptr;      // 选择夹EX1
+    DomesticListPage* m_domesticPage = nullptr;
+    InternationalListPage* m_internationalPage = nullptr;
+    PersonalEventList* m_eventsPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    HomePage* m_homePage = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr; // 托盘图标
+    QMenu* m_trayMenu = nullptr;           // 托盘菜单
+    QPointer<WindowAnimation> m_closing;   // the collapse after the system's close
 };

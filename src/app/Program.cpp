@@ -1,19 +1,17 @@
 #include "Program.h"
 
-#include "AppServices.h"
+#include "Application.h"
 #include "MainWindow.h"
-#include "SplashWindow.h"
 #include "TerminationSignals.h"
 #include "UiStyle.h"
 #include "VantrelVersion.h"
-#include "WorkerThreads.h"
+#include "Worker.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 
-int Program::run(int& argc, char** argv, const std::function<void(MainWindow&)>& started)
+int Program::run(int& argc, char** argv, const std::function<void(Application&)>& started)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
@@ -22,32 +20,17 @@ int Program::run(int& argc, char** argv, const std::function<void(MainWindow&)>&
     QApplication::setQuitOnLastWindowClosed(false);
     UiStyle::applyApplicationLook();
 
-    // Logout or a service manager asks the program to end (SIGTERM, SIGINT, SIGHUP). The request ends
-    // every event loop of this thread, a question's or a notice's nested loop first, each of which
-    // returns as if cancelled; the exit itself runs below, once no loop is left that a window could be
-    // freed under. A request during the splash (before the event loop runs) is kept for then.
-    bool terminationRequested = false;
-    TerminationSignals::install(&app, [&terminationRequested] {
-        terminationRequested = true;
-        QCoreApplication::exit(0);
-    });
+    Application application;
+    // Logout or a service manager asks the program to end (SIGTERM, SIGINT, SIGHUP): the ordinary exit.
+    TerminationSignals::install(&application, [&application] { application.requestExit(); });
+    application.start();
+    if (started && application.mainWindow())
+        started(application);
+    const int code = application.exec();
 
-    auto* splash = new SplashWindow;
-    QPointer<MainWindow> mainWindow = splash->startUp();
-    // Every exit path of the program's own destroys the main window; with it the program ends.
-    QObject::connect(mainWindow.data(), &QObject::destroyed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    if (started)
-        started(*mainWindow);
-
-    const int code = terminationRequested ? 0 : QApplication::exec();
-    // Ended by a termination request: the main window is still there, and its destruction runs the
-    // ordinary shutdown (work time saved, workers stopped, the other windows closed).
-    delete mainWindow.data();
-
-    // A worker still stuck on a hung server must not hold the process: every file write is atomic,
-    // so ending without unwinding it is safe.
-    if (AppServices::workers().anyRunning()) {
+    // A worker still stuck on a hung server must not hold the process: every file write is atomic, so
+    // ending without unwinding it is safe.
+    if (Worker::anyRunning()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

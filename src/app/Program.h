@@ -2,11 +2,11 @@
 
 #include <functional>
 
-class MainWindow;
+class Application;
 
 namespace Program {
-// The whole run of the program: start-up behind the splash, the event loop, and the exit. `started`,
-// when given, is called once the main window exists, before the event loop runs (test programs use it
-// to drive the real program). Returns the process exit code.
-int run(int& argc, char** argv, const std::function<void(MainWindow&)>& started = {});
+// The process: the Qt application, the program's life (Application) and the exit code. `started`, when
+// given, is called once start-up has made the main window, before the event loop runs (test programs use
+// it to drive the real program).
+int run(int& argc, char** argv, const std::function<void(Application&)>& started = {});
 } // namespace Program

@@ -1,24 +1,14 @@
 #include "SingleInstance.h"
 
+#include "DialogAnswers.h"
 #include "InstanceKey.h"
+#include "ModalWait.h"
 #include "SingleInstanceLock.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
-std::optional<int>& presetAnswer()
-{
-    static std::optional<int> answer;
-    return answer;
-}
-
-int& noticesAsked()
-{
-    static int count = 0;
-    return count;
-}
-
 SingleInstanceLock& processLock()
 {
     // Kept until the process ends; the system releases it then.
@@ -39,33 +29,21 @@ bool SingleInstance::acquire(const QString& programDirectory)
 
 int SingleInstance::showSecondCopyNotice()
 {
-    ++noticesAsked();
-    if (const std::optional<int> preset = presetAnswer())
-        return *preset;
+    const QString title = QStringLiteral("友情提醒:");
+    const QString text = QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开");
+    if (const std::optional<QVariant> preset =
+            DialogAnswers::presetAnswer({DialogKind::SecondCopyNotice, title, text, {}}))
+        return preset->toInt();
 
-    QMessageBox box(QMessageBox::Information, QStringLiteral("友情提醒:"),
-                    QStringLiteral("请勿在同一目录多开此程序\r\n但是可以在不同目录中多开"), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("友情提醒"));
     QAbstractButton* okButton = box.button(QMessageBox::Ok);
     okButton->setText(QStringLiteral("确定"));
     okButton->setAccessibleName(QStringLiteral("确定"));
     // Kept above the splash and windows of this copy while it winds down.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    waitForSignal(&box, &QDialog::finished);
     return 1;
-}
-
-void SingleInstance::setPresetAnswerForTesting(std::optional<int> answer)
-{
-    presetAnswer() = answer;
-}
-
-int SingleInstance::noticesAskedForTesting()
-{
-    return noticesAsked();
-}
-
-void SingleInstance::resetNoticesAskedForTesting()
-{
-    noticesAsked() = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 class SingleInstanceLock;
 
@@ -12,12 +11,7 @@ QString instanceKey(const QString& programDirectory);
 // Takes the process-wide instance lock for this program directory. False when another copy holds it.
 bool acquire(const QString& programDirectory);
 // The notice for a second copy from the same directory, titled "友情提醒:" with one "确定" button;
-// returns when the user has closed it, with 1 (its only button, however it was closed). UI thread.
+// returns when the user has closed it, with 1 (its only button, however it was closed). UI thread. A
+// preset answer (DialogAnswers, for tests) is returned without showing anything.
 int showSecondCopyNotice();
-
-// When set, showSecondCopyNotice answers with this value at once and shows nothing.
-void setPresetAnswerForTesting(std::optional<int> answer);
-// How many notices were asked for (shown or answered by the preset) since the last reset.
-int noticesAskedForTesting();
-void resetNoticesAskedForTesting();
 } // namespace SingleInstance

@@ -1,7 +1,5 @@
 #include "SplashWindow.h"
 
-#include "MainWindow.h"
-#include "SettingsStore.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
 #include "WindowEffects.h"
@@ -24,11 +22,11 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wi
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(splashWidth, splashHeight);
 
-    logoPicture = new QLabel(this);
-    logoPicture->setObjectName(QStringLiteral("图片框EX1"));
-    logoPicture->setGeometry(24, 22, 72, 72);
-    logoPicture->setPixmap(UiPictures::logo(72));
-    logoPicture->setAccessibleName(QStringLiteral("Vantrel"));
+    m_logoPicture = new QLabel(this);
+    m_logoPicture->setObjectName(QStringLiteral("图片框EX1"));
+    m_logoPicture->setGeometry(24, 22, 72, 72);
+    m_logoPicture->setPixmap(UiPictures::logo(72));
+    m_logoPicture->setAccessibleName(QStringLiteral("Vantrel"));
 
     auto* title = new QLabel(QStringLiteral("Vantrel"), this);
     title->setObjectName(QStringLiteral("标签EX_标题"));
@@ -41,34 +39,20 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wi
     subtitle->setFont(UiStyle::bodyFont());
     UiStyle::setTextColour(subtitle, UiStyle::mutedText);
 
-    stagePicture = new QLabel(this);
-    stagePicture->setObjectName(QStringLiteral("图片框EX2"));
-    stagePicture->setGeometry(24, 108, 352, 24);
-    stagePicture->setAccessibleName(QStringLiteral("加载进度"));
+    m_stagePicture = new QLabel(this);
+    m_stagePicture->setObjectName(QStringLiteral("图片框EX2"));
+    m_stagePicture->setGeometry(24, 108, 352, 24);
+    m_stagePicture->setAccessibleName(QStringLiteral("加载进度"));
 
     // Centre on the primary screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow* SplashWindow::startUp()
-{
-    SettingsStore::ensureDataDirectory();
-    // Only "开" starts in the background; a missing value reads as "关".
-    const bool backgroundStart =
-        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行, false);
-    if (!backgroundStart)
-        WindowEffects::revealBlinds(this, 2, 33);
-    else
-        setVisible(false);
-    // The main window owns itself: the exit paths destroy it.
-    return new MainWindow(this, backgroundStart);
-}
-
 void SplashWindow::showStage(const QString& text)
 {
-    stagePicture->setPixmap(UiPictures::stagePicture(text, stagePicture->size()));
-    stagePicture->setAccessibleDescription(text);
+    m_stagePicture->setPixmap(UiPictures::stagePicture(text, m_stagePicture->size()));
+    m_stagePicture->setAccessibleDescription(text);
 }
 
 void SplashWindow::paintEvent(QPaintEvent*)
@@ -86,10 +70,14 @@ void SplashWindow::paintEvent(QPaintEvent*)
 
 void SplashWindow::closeEvent(QCloseEvent* event)
 {
-    // Only the system closes the splash this way; the program itself deletes it.
-    if (!m_closing && event->spontaneous()) {
-        m_closing = true;
-        WindowEffects::shrinkAway(this);
+    // The system asks the splash to close: it collapses first, then closes for good.
+    if (event->spontaneous()) {
+        event->ignore();
+        if (!m_closing) {
+            m_closing = WindowAnimation::shrinkAway(this);
+            connect(m_closing, &WindowAnimation::finished, this, &QWidget::close);
+        }
+        return;
     }
     event->accept();
 }

@@ -1,31 +1,28 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-class MainWindow;
 class QLabel;
+class WindowAnimation;
 
 // The first window of the program: the logo while the main window loads behind it. Its lower picture
-// shows which loader started last.
+// shows which loader started last. It deletes itself when closed.
 class SplashWindow : public QWidget
 {
     Q_OBJECT
 public:
     SplashWindow();
 
-    // Start-up: makes sure `Data` exists, reads the background-start setting, loads the main window
-    // hidden, which it returns, and reveals the splash (or keeps it invisible).
-    MainWindow* startUp();
-
+    // The lower picture (图片框EX2) reads `text`.
     void showStage(const QString& text);
-
-    QLabel* logoPicture = nullptr;  // 图片框EX1
-    QLabel* stagePicture = nullptr; // 图片框EX2: which loader started last
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_closing = false;
+    QLabel* m_logoPicture = nullptr;  // 图片框EX1
+    QLabel* m_stagePicture = nullptr; // 图片框EX2
+    QPointer<WindowAnimation> m_closing;
 };

@@ -1,8 +1,60 @@
 #include "Worker.h"
 
+#include <QDeadlineTimer>
 #include <chrono>
+#include <set>
 
-Worker::Worker(std::function<void()> work) : m_work(std::move(work)) {}
+namespace {
+// Every worker object that exists. Workers are made and deleted on the user-interface thread, but the
+// set is locked all the same: a worker's destructor may run elsewhere in a test.
+std::mutex registryMutex;
+std::set<Worker*>& registry()
+{
+    static std::set<Worker*> workers;
+    return workers;
+}
+
+std::vector<Worker*> registeredWorkers()
+{
+    std::lock_guard lock(registryMutex);
+    return {registry().begin(), registry().end()};
+}
+} // namespace
+
+Worker::Worker(std::function<void()> work) : m_work(std::move(work))
+{
+    std::lock_guard lock(registryMutex);
+    registry().insert(this);
+}
+
+Worker::~Worker()
+{
+    std::lock_guard lock(registryMutex);
+    registry().erase(this);
+}
+
+bool Worker::stopAll(int boundMs)
+{
+    const std::vector<Worker*> workers = registeredWorkers();
+    for (Worker* worker : workers)
+        worker->requestStop();
+    // Nothing is deleted meanwhile: deletion happens on this thread, which does not handle events here.
+    const QDeadlineTimer deadline(boundMs);
+    bool allEnded = true;
+    for (Worker* worker : workers)
+        allEnded = worker->wait(deadline) && allEnded;
+    return allEnded;
+}
+
+bool Worker::anyRunning()
+{
+    std::lock_guard lock(registryMutex);
+    for (const Worker* worker : registry()) {
+        if (worker->isRunning())
+            return true;
+    }
+    return false;
+}
 
 Worker* Worker::start(const QString& name, std::function<void()> work, Ownership ownership)
 {

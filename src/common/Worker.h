@@ -12,7 +12,8 @@
 // that a stop request or the deadline wakes.
 //
 // Start workers from the user-interface thread: a finished worker that deletes itself does so through
-// the event loop of the thread that started it.
+// the event loop of the thread that started it. Every worker that exists is known here, so shutdown can
+// ask them all to stop and wait a bounded time for them (stopAll).
 class Worker final : public QThread
 {
     Q_OBJECT
@@ -26,6 +27,14 @@ public:
     // Starts `work` on a new thread named `name`.
     static Worker* start(const QString& name, std::function<void()> work,
                          Ownership ownership = Ownership::DeletesItself);
+    ~Worker() override;
+
+    // Shutdown: asks every worker to stop and waits until they have all ended or `boundMs` has passed.
+    // True when none runs any longer. User-interface thread.
+    static bool stopAll(int boundMs);
+    // Whether any worker still runs (one stuck beyond stopAll's bound keeps the process from ending
+    // normally).
+    static bool anyRunning();
 
     // Asks the worker to stop: the interruption request that HttpRequest and long loops look at, and
     // the end of a pause under way. Any thread may call it.

@@ -5,10 +5,12 @@
 #include "CompetitionList.h"
 #include "DataFiles.h"
 #include "DetailCopyText.h"
+#include "DialogAnswers.h"
 #include "DomesticDetailWindow.h"
 #include "EventEditorWindow.h"
 #include "EventStore.h"
 #include "MessageWindow.h"
+#include "ModalWait.h"
 #include "Toast.h"
 #include "UiStyle.h"
 #include "UiThread.h"
@@ -35,12 +37,6 @@ constexpr int listTop = 62;
 
 // Whether a row's event is in the reminder list (bool).
 constexpr int reminderRole = Qt::UserRole + 1;
-
-std::optional<QString>& presetExportPath()
-{
-    static std::optional<QString> path;
-    return path;
-}
 
 constexpr int markSide = 16;
 
@@ -348,24 +344,22 @@ void PersonalEventList::toggleReminder()
     }
 }
 
-void PersonalEventList::setExportPathForTesting(std::optional<QString> path)
-{
-    presetExportPath() = std::move(path);
-}
-
 QString PersonalEventList::askExportPath()
 {
-    if (presetExportPath())
-        return *presetExportPath();
+    const QString title = QStringLiteral("导出日历");
+    if (const std::optional<QVariant> preset =
+            DialogAnswers::presetAnswer({DialogKind::SaveFileDialog, title, {}, {}}))
+        return preset->toString();
     const QPointer<PersonalEventList> self(this);
-    QFileDialog dialog(m_mainWindow, QStringLiteral("导出日历"),
-                       QDir::home().filePath(QStringLiteral("我的赛事.ics")),
+    QFileDialog dialog(m_mainWindow, title, QDir::home().filePath(QStringLiteral("我的赛事.ics")),
                        QStringLiteral("iCalendar 日历 (*.ics)"));
     dialog.setObjectName(QStringLiteral("导出日历对话框"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("ics"));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    const bool accepted = waitForSignal(&dialog, &QDialog::finished) && dialog.result() == QDialog::Accepted;
     if (!self || !accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -58,9 +58,6 @@ public:
     void toggleReminder();
     void exportCalendar();
 
-    // Tests: the path the export's file dialog answers with, without showing it ("" = cancelled).
-    static void setExportPathForTesting(std::optional<QString> path);
-
     QLabel* heading = nullptr;
     QPushButton* addButton = nullptr;      // 按钮EX_添加赛事
     QPushButton* modifyButton = nullptr;   // 按钮EX_修改赛事

@@ -1,15 +1,15 @@
 #include "CompetitionListPage.h"
 
+#include "Background.h"
 #include "CompetitionList.h"
 #include "CompetitionListSink.h"
 #include "NoticeWindow.h"
-#include "OffThreadCall.h"
-#include "ResponsiveDelay.h"
 #include "Toast.h"
 #include "UiStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -30,11 +30,11 @@ QString feedFailureText(FeedKind kind)
                                       : QStringLiteral("国外赛事数据加载失败！");
 }
 
-CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidget* mainWindow,
-                                         QWidget* parent, const QString& pageName, const QString& heading,
-                                         const QString& listName, const QString& refreshName,
-                                         const QString& detailsName)
-    : QWidget(parent), m_feeds(feeds), m_mainWindow(mainWindow), m_kind(kind)
+CompetitionListPage::CompetitionListPage(std::shared_ptr<FeedClient> feeds, FeedKind kind,
+                                         QWidget* mainWindow, QWidget* parent, const QString& pageName,
+                                         const QString& heading, const QString& listName,
+                                         const QString& refreshName, const QString& detailsName)
+    : QWidget(parent), m_feeds(std::move(feeds)), m_mainWindow(mainWindow), m_kind(kind)
 {
     setObjectName(pageName);
     UiStyle::stylePage(this);
@@ -55,9 +55,9 @@ CompetitionListPage::CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidg
 
     m_sink = std::make_shared<CompetitionListSink>(m_list);
     if (kind == FeedKind::Domestic)
-        m_feeds.setDomesticSink(m_sink);
+        m_feeds->setDomesticSink(m_sink);
     else
-        m_feeds.setGlobalSink(m_sink);
+        m_feeds->setGlobalSink(m_sink);
 
     connect(m_refreshButton, &QPushButton::clicked, this, &CompetitionListPage::refresh);
     connect(m_detailsButton, &QPushButton::clicked, this, [this] { showDetails(); });
@@ -70,9 +70,9 @@ CompetitionListPage::~CompetitionListPage()
     // Later loads deliver nowhere; a load still under way keeps its sink, which drops its rows.
     m_sink->detach();
     if (m_kind == FeedKind::Domestic)
-        m_feeds.setDomesticSink(nullptr);
+        m_feeds->setDomesticSink(nullptr);
     else
-        m_feeds.setGlobalSink(nullptr);
+        m_feeds->setGlobalSink(nullptr);
 }
 
 std::shared_ptr<CompetitionRowSink> CompetitionListPage::rowSink() const
@@ -87,31 +87,32 @@ void CompetitionListPage::refresh()
     m_refreshing = true;
     m_refreshButton->setEnabled(false);
 
-    m_feeds.feedRefreshDone = false;
-    FeedClient* feeds = &m_feeds;
-    auto* notice = new NoticeWindow(m_mainWindow, [feeds] { return feeds->feedRefreshDone.load(); });
+    auto* notice = new NoticeWindow(m_mainWindow);
     notice->show();
-
-    // The window goes on handling events during the load and the pause, so this page or the main
-    // window may be gone when they return.
-    const QPointer<CompetitionListPage> self(this);
+    const QPointer<NoticeWindow> shownNotice(notice);
     const FeedKind kind = m_kind;
-    const bool loaded = callOffThread([feeds, kind] {
-        return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
-    });
-    ResponsiveDelay(pauseAfterLoadMs, TimeUnit::Milliseconds);
-    if (!self)
-        return;
+    runInBackground(
+        this, QStringLiteral("feedRefresh"),
+        [feeds = m_feeds, kind] {
+            return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
+        },
+        [this, shownNotice](bool loaded) {
+            if (shownNotice)
+                shownNotice->finish();
+            // The report follows a short pause, so the notice is seen to go before the toast comes.
+            QTimer::singleShot(pauseAfterLoadMs, this, [this, loaded] { finishRefresh(loaded); });
+        });
+}
+
+void CompetitionListPage::finishRefresh(bool loaded)
+{
     m_refreshing = false;
     m_refreshButton->setEnabled(true);
-
-    QWidget* anchor = m_mainWindow;
     if (loaded) {
-        if (m_refreshHook)
-            m_refreshHook(kind);
-        showSuccessToast(anchor, QStringLiteral("刷新成功！"));
+        emit refreshed(m_kind);
+        showSuccessToast(m_mainWindow, QStringLiteral("刷新成功！"));
     } else {
-        showErrorToast(anchor, feedFailureText(kind));
+        showErrorToast(m_mainWindow, feedFailureText(m_kind));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class CompetitionListSink;
@@ -22,6 +21,10 @@ class CompetitionListPage : public QWidget
 {
     Q_OBJECT
 
+signals:
+    // A refresh has loaded the feed, just before its toast (the home counts listen).
+    void refreshed(FeedKind kind);
+
 public:
     ~CompetitionListPage() override;
 
@@ -33,35 +36,35 @@ public:
     // Receives the rows of this page's feed; safe to call from any thread.
     std::shared_ptr<CompetitionRowSink> rowSink() const;
 
-    // Called after a refresh that loaded the feed, before its toast (the home counts use it).
-    void setRefreshHook(std::function<void(FeedKind)> hook) { m_refreshHook = std::move(hook); }
-
-    // The refresh button: reloads the feed off the user-interface thread while a notice window shows,
-    // waits half a second, then reports on the main window with "刷新成功！" or, when the calendar could
-    // not be loaded, with feedFailureText. The button is disabled meanwhile.
+    // The refresh button: reloads the feed on a worker while a notice window shows, waits half a second,
+    // then reports on the main window with "刷新成功！" or, when the calendar could not be loaded, with
+    // feedFailureText. The button is disabled meanwhile; a click then does nothing.
     void refresh();
+    bool isRefreshing() const { return m_refreshing; }
 
     // The details button: opens the selected competition, or reports "请选择有效赛事！" on the main window
     // when no valid one is selected.
     virtual void showDetails() = 0;
 
 protected:
-    CompetitionListPage(FeedClient& feeds, FeedKind kind, QWidget* mainWindow, QWidget* parent,
-                        const QString& pageName, const QString& heading, const QString& listName,
-                        const QString& refreshName, const QString& detailsName);
+    CompetitionListPage(std::shared_ptr<FeedClient> feeds, FeedKind kind, QWidget* mainWindow,
+                        QWidget* parent, const QString& pageName, const QString& heading,
+                        const QString& listName, const QString& refreshName, const QString& detailsName);
 
     void reportInvalidSelection();
 
-    FeedClient& m_feeds;
+    // Shared with the loads under way, which may outlive the page.
+    const std::shared_ptr<FeedClient> m_feeds;
     QPointer<QWidget> m_mainWindow;
 
 private:
+    void finishRefresh(bool loaded);
+
     const FeedKind m_kind;
     QLabel* m_heading = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_refreshButton = nullptr;
     QPushButton* m_detailsButton = nullptr;
     std::shared_ptr<CompetitionListSink> m_sink;
-    std::function<void(FeedKind)> m_refreshHook;
     bool m_refreshing = false;
 };

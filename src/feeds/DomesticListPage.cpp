@@ -8,24 +8,25 @@
 
 #include <QPushButton>
 
-DomesticListPage::DomesticListPage(FeedClient& feeds, QWidget* mainWindow, QWidget* parent)
-    : CompetitionListPage(feeds, FeedKind::Domestic, mainWindow, parent, QStringLiteral("页面_国内比赛"),
-                          QStringLiteral("国内比赛"), QStringLiteral("超级列表框EX1"),
-                          QStringLiteral("按钮EX1"), QStringLiteral("按钮EX2"))
+DomesticListPage::DomesticListPage(std::shared_ptr<FeedClient> feeds, QWidget* mainWindow, QWidget* parent)
+    : CompetitionListPage(std::move(feeds), FeedKind::Domestic, mainWindow, parent,
+                          QStringLiteral("页面_国内比赛"), QStringLiteral("国内比赛"),
+                          QStringLiteral("超级列表框EX1"), QStringLiteral("按钮EX1"),
+                          QStringLiteral("按钮EX2"))
 {
-    addToPersonalButton =
+    m_addToPersonalButton =
         UiStyle::createAccentButton(QStringLiteral("按钮EX5"), QStringLiteral("添加到我的赛事"), this);
     const int width = 140;
-    addToPersonalButton->setGeometry(detailsButton()->x() - 12 - width, detailsButton()->y(), width,
-                                     detailsButton()->height());
-    setTabOrder(addToPersonalButton, detailsButton());
-    connect(addToPersonalButton, &QPushButton::clicked, this, &DomesticListPage::addToPersonalEvents);
+    m_addToPersonalButton->setGeometry(detailsButton()->x() - 12 - width, detailsButton()->y(), width,
+                                       detailsButton()->height());
+    setTabOrder(m_addToPersonalButton, detailsButton());
+    connect(m_addToPersonalButton, &QPushButton::clicked, this, &DomesticListPage::addToPersonalEvents);
 }
 
 void DomesticListPage::showDetails()
 {
     // The record is read afresh from the stored feed text; an empty name means no valid selection.
-    const DomesticCompetition competition = m_feeds.domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;
@@ -35,7 +36,7 @@ void DomesticListPage::showDetails()
 
 void DomesticListPage::addToPersonalEvents()
 {
-    const DomesticCompetition competition = m_feeds.domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;

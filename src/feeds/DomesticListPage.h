@@ -11,7 +11,7 @@ class DomesticListPage : public CompetitionListPage
 
 public:
     // `mainWindow` anchors the page's toasts and owns its notice and detail windows.
-    DomesticListPage(FeedClient& feeds, QWidget* mainWindow, QWidget* parent = nullptr);
+    DomesticListPage(std::shared_ptr<FeedClient> feeds, QWidget* mainWindow, QWidget* parent = nullptr);
 
     void showDetails() override;
 
@@ -20,5 +20,8 @@ public:
     // the reason when its name cannot name an event. The personal list is not refilled here.
     void addToPersonalEvents();
 
-    QPushButton* addToPersonalButton = nullptr; // 按钮EX5
+    QPushButton* addToPersonalButton() const { return m_addToPersonalButton; }
+
+private:
+    QPushButton* m_addToPersonalButton = nullptr; // 按钮EX5
 };

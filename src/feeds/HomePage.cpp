@@ -53,55 +53,63 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     resize(pageWidth, pageHeight);
     UiStyle::stylePage(this);
 
-    greetingPanel = UiStyle::createCard(QStringLiteral("图片框EX12"), this);
+    QFrame* greetingPanel = UiStyle::createCard(QStringLiteral("图片框EX12"), this);
     greetingPanel->setGeometry(margin, margin, 700, 72);
     auto* marker = new QFrame(greetingPanel);
     marker->setObjectName(QStringLiteral("图片框EX12_标记"));
     marker->setGeometry(18, 22, 4, 28);
-    greetingLabel = new QLabel(greetingPanel);
-    greetingLabel->setObjectName(QStringLiteral("标签EX15"));
-    greetingLabel->setGeometry(34, 0, 650, 72);
-    greetingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    greetingLabel->setFont(UiStyle::pixelFont(18, true));
+    m_greetingLabel = new QLabel(greetingPanel);
+    m_greetingLabel->setObjectName(QStringLiteral("标签EX15"));
+    m_greetingLabel->setGeometry(34, 0, 650, 72);
+    m_greetingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_greetingLabel->setFont(UiStyle::pixelFont(18, true));
 
     // Today's work time, beside the greeting; the work-time tracker fills it.
-    workTimeLabel = new QLabel(this);
-    workTimeLabel->setObjectName(QStringLiteral("标签EX17"));
-    workTimeLabel->setGeometry(pageWidth - margin - 248, margin + (72 - 32) / 2, 248, 32);
-    workTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_workTimeLabel = new QLabel(this);
+    m_workTimeLabel->setObjectName(QStringLiteral("标签EX17"));
+    m_workTimeLabel->setGeometry(pageWidth - margin - 248, margin + (72 - 32) / 2, 248, 32);
+    m_workTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    domesticCountPanel =
-        addCountPanel(QStringLiteral("图片框_国内统计"), QStringLiteral("国内赛事"), margin,
-                      &domesticJumpButton, QStringLiteral("图片按钮EX_挑转"), QStringLiteral("国内比赛"),
-                      {{&domesticRegistrationOpenLabel, "标签EX_国内_报名进行", "报名进行中"},
-                       {&domesticRegistrationClosedLabel, "标签EX_国内_报名结束", "报名已结束"},
-                       {&domesticRunningLabel, "标签EX_国内_比赛进行", "比赛进行中"}});
-    internationalCountPanel = addCountPanel(
-        QStringLiteral("图片框_国外统计"), QStringLiteral("国外赛事"), margin + panelWidth + panelGap,
-        &internationalJumpButton, QStringLiteral("图片按钮EX_挑转1"), QStringLiteral("国外比赛"),
-        {{&internationalOncomingLabel, "标签EX_国外_即将开始", "即将开始"},
-         {&internationalRunningLabel, "标签EX_国外_比赛进行", "比赛进行中"}});
-    personalCountPanel = addCountPanel(
-        QStringLiteral("图片框_个人统计"), QStringLiteral("我的赛事"), margin + 2 * (panelWidth + panelGap),
-        &personalJumpButton, QStringLiteral("图片按钮EX_挑转2"), QStringLiteral("我的赛事"),
-        {{&personalRegistrationOpenLabel, "标签EX_个人_报名进行", "报名进行中"},
-         {&personalRegistrationClosedLabel, "标签EX_个人_报名结束", "报名已结束"},
-         {&personalRunningLabel, "标签EX_个人_比赛进行", "比赛进行中"}});
+    QToolButton* domesticJump = nullptr;
+    QToolButton* internationalJump = nullptr;
+    QToolButton* personalJump = nullptr;
+    addCountPanel(QStringLiteral("图片框_国内统计"), QStringLiteral("国内赛事"), margin, &domesticJump,
+                  QStringLiteral("图片按钮EX_挑转"), QStringLiteral("国内比赛"),
+                  {{&m_domesticRegistrationOpenLabel, "标签EX_国内_报名进行", "报名进行中"},
+                   {&m_domesticRegistrationClosedLabel, "标签EX_国内_报名结束", "报名已结束"},
+                   {&m_domesticRunningLabel, "标签EX_国内_比赛进行", "比赛进行中"}});
+    addCountPanel(QStringLiteral("图片框_国外统计"), QStringLiteral("国外赛事"),
+                  margin + panelWidth + panelGap, &internationalJump, QStringLiteral("图片按钮EX_挑转1"),
+                  QStringLiteral("国外比赛"),
+                  {{&m_internationalOncomingLabel, "标签EX_国外_即将开始", "即将开始"},
+                   {&m_internationalRunningLabel, "标签EX_国外_比赛进行", "比赛进行中"}});
+    addCountPanel(QStringLiteral("图片框_个人统计"), QStringLiteral("我的赛事"),
+                  margin + 2 * (panelWidth + panelGap), &personalJump, QStringLiteral("图片按钮EX_挑转2"),
+                  QStringLiteral("我的赛事"),
+                  {{&m_personalRegistrationOpenLabel, "标签EX_个人_报名进行", "报名进行中"},
+                   {&m_personalRegistrationClosedLabel, "标签EX_个人_报名结束", "报名已结束"},
+                   {&m_personalRunningLabel, "标签EX_个人_比赛进行", "比赛进行中"}});
+    connect(domesticJump, &QToolButton::clicked, this, &HomePage::domesticListRequested);
+    connect(internationalJump, &QToolButton::clicked, this, &HomePage::internationalListRequested);
+    connect(personalJump, &QToolButton::clicked, this, &HomePage::personalEventsRequested);
 
     const int announcementTop = panelTop + panelHeight + margin;
-    announcementPanel = UiStyle::createCard(QStringLiteral("图片框EX11"), this);
+    QFrame* announcementPanel = UiStyle::createCard(QStringLiteral("图片框EX11"), this);
     announcementPanel->setGeometry(margin, announcementTop, pageWidth - 2 * margin,
                                    pageHeight - announcementTop - margin);
-    announcementHeading = new QLabel(QStringLiteral("软件公告"), announcementPanel);
+    auto* announcementHeading = new QLabel(QStringLiteral("软件公告"), announcementPanel);
     announcementHeading->setObjectName(QStringLiteral("标签EX8"));
     announcementHeading->setGeometry(20, 14, 300, 28);
     announcementHeading->setFont(UiStyle::pixelFont(15, true));
-    announcementLabel = new QLabel(QStringLiteral("软件公告"), announcementPanel);
-    announcementLabel->setObjectName(QStringLiteral("标签EX18"));
-    announcementLabel->setGeometry(20, 50, announcementPanel->width() - 40, announcementPanel->height() - 64);
-    announcementLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    announcementLabel->setWordWrap(true);
-    announcementLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_announcementLabel = new QLabel(QStringLiteral("软件公告"), announcementPanel);
+    m_announcementLabel->setObjectName(QStringLiteral("标签EX18"));
+    m_announcementLabel->setGeometry(20, 50, announcementPanel->width() - 40,
+                                     announcementPanel->height() - 64);
+    m_announcementLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_announcementLabel->setWordWrap(true);
+    m_announcementLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The service's text is shown as it is written, never as markup.
+    m_announcementLabel->setTextFormat(Qt::PlainText);
 }
 
 QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, int x, QToolButton** jump,
@@ -155,5 +163,37 @@ QFrame* HomePage::addCountPanel(const QString& panelName, const QString& title, 
 
 void HomePage::showGreeting()
 {
-    greetingLabel->setText(greetingForHour(Clock::now().time().hour()));
+    m_greetingLabel->setText(greetingForHour(Clock::now().time().hour()));
+}
+
+namespace {
+void showCount(QLabel* label, int count)
+{
+    label->setText(QString::number(count) + QStringLiteral("个"));
+}
+} // namespace
+
+void HomePage::showDomesticCounts(const HomeCounts& counts)
+{
+    showCount(m_domesticRegistrationOpenLabel, counts.domesticRegistrationOpen);
+    showCount(m_domesticRegistrationClosedLabel, counts.domesticRegistrationClosed);
+    showCount(m_domesticRunningLabel, counts.domesticRunning);
+}
+
+void HomePage::showInternationalCounts(const HomeCounts& counts)
+{
+    showCount(m_internationalOncomingLabel, counts.globalOncoming);
+    showCount(m_internationalRunningLabel, counts.globalRunning);
+}
+
+void HomePage::showPersonalCounts(const PersonalCounts& counts)
+{
+    showCount(m_personalRegistrationOpenLabel, counts.registrationOpen);
+    showCount(m_personalRegistrationClosedLabel, counts.registrationClosed);
+    showCount(m_personalRunningLabel, counts.running);
+}
+
+void HomePage::showAnnouncement(const QString& text)
+{
+    m_announcementLabel->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HomeSummary.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -7,7 +9,7 @@ class QLabel;
 class QToolButton;
 
 // Page 4 of the main window: the greeting, the work time, three panels of counts with a button each that
-// opens the matching page (MainWindow connects them), and the announcement.
+// asks for the matching page, and the announcement.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -15,33 +17,23 @@ class HomePage : public QWidget
 public:
     explicit HomePage(QWidget* parent = nullptr);
 
-    // Sets greetingLabel from the hour of Clock::now().
+    // Sets the greeting (标签EX15) from the hour of Clock::now().
     void showGreeting();
+    // The counts: each label shows its number followed by "个".
+    void showDomesticCounts(const HomeCounts& counts);
+    void showInternationalCounts(const HomeCounts& counts);
+    void showPersonalCounts(const PersonalCounts& counts);
+    // The announcement panel's text (标签EX18), shown as written, never as markup.
+    void showAnnouncement(const QString& text);
 
-    QFrame* greetingPanel = nullptr; // greeting panel
-    QLabel* greetingLabel = nullptr; // greeting
-    QLabel* workTimeLabel = nullptr; // today's work time
+    // Today's work time (标签EX17), which the work-time tracker counts in.
+    QLabel* workTimeLabel() const { return m_workTimeLabel; }
 
-    QFrame* domesticCountPanel = nullptr;
-    QLabel* domesticRegistrationOpenLabel = nullptr;
-    QLabel* domesticRegistrationClosedLabel = nullptr;
-    QLabel* domesticRunningLabel = nullptr;
-    QToolButton* domesticJumpButton = nullptr; // opens the domestic list
-
-    QFrame* internationalCountPanel = nullptr;
-    QLabel* internationalOncomingLabel = nullptr;
-    QLabel* internationalRunningLabel = nullptr;
-    QToolButton* internationalJumpButton = nullptr; // opens the international list
-
-    QFrame* personalCountPanel = nullptr;
-    QLabel* personalRegistrationOpenLabel = nullptr;
-    QLabel* personalRegistrationClosedLabel = nullptr;
-    QLabel* personalRunningLabel = nullptr;
-    QToolButton* personalJumpButton = nullptr; // opens the personal events
-
-    QFrame* announcementPanel = nullptr;   // announcement panel
-    QLabel* announcementHeading = nullptr; // its heading
-    QLabel* announcementLabel = nullptr;   // the announcement text
+signals:
+    // The jump buttons of the three panels.
+    void domesticListRequested();
+    void internationalListRequested();
+    void personalEventsRequested();
 
 private:
     struct CountRow
@@ -53,4 +45,18 @@ private:
     QFrame* addCountPanel(const QString& panelName, const QString& title, int x, QToolButton** jump,
                           const QString& jumpName, const QString& jumpCaption,
                           std::initializer_list<CountRow> rows);
+
+    QLabel* m_greetingLabel = nullptr; // 标签EX15
+    QLabel* m_workTimeLabel = nullptr; // 标签EX17
+
+    QLabel* m_domesticRegistrationOpenLabel = nullptr;
+    QLabel* m_domesticRegistrationClosedLabel = nullptr;
+    QLabel* m_domesticRunningLabel = nullptr;
+    QLabel* m_internationalOncomingLabel = nullptr;
+    QLabel* m_internationalRunningLabel = nullptr;
+    QLabel* m_personalRegistrationOpenLabel = nullptr;
+    QLabel* m_personalRegistrationClosedLabel = nullptr;
+    QLabel* m_personalRunningLabel = nullptr;
+
+    QLabel* m_announcementLabel = nullptr; // 标签EX18
 };

@@ -10,7 +10,7 @@ class InternationalListPage : public CompetitionListPage
 
 public:
     // `mainWindow` anchors the page's toasts and owns its notice and detail windows.
-    InternationalListPage(FeedClient& feeds, QWidget* mainWindow, QWidget* parent = nullptr);
+    InternationalListPage(std::shared_ptr<FeedClient> feeds, QWidget* mainWindow, QWidget* parent = nullptr);
 
     void showDetails() override;
 };

@@ -1,11 +1,12 @@
 #include "MessageWindow.h"
 
+#include "DialogAnswers.h"
 #include "MaskOverlay.h"
+#include "ModalWait.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,18 +21,6 @@ constexpr int buttonWidth = 75;
 constexpr int buttonHeight = 32;
 constexpr int confirmLeft = 323;
 constexpr int cancelLeft = 239;
-
-std::optional<int>& presetAnswer()
-{
-    static std::optional<int> answer;
-    return answer;
-}
-
-std::optional<MessageWindowParameters>& lastShown()
-{
-    static std::optional<MessageWindowParameters> parameters;
-    return parameters;
-}
 
 QString normalisedLineBreaks(QString text)
 {
@@ -204,26 +193,6 @@ int MessageWindow::measureMessageHeight(const QString& message)
         .height();
 }
 
-void MessageWindow::setPresetAnswerForTesting(std::optional<int> answer)
-{
-    presetAnswer() = answer;
-}
-
-std::optional<int> MessageWindow::presetAnswerForTesting()
-{
-    return presetAnswer();
-}
-
-std::optional<MessageWindowParameters> MessageWindow::lastShownForTesting()
-{
-    return lastShown();
-}
-
-void MessageWindow::recordShown(const MessageWindowParameters& parameters)
-{
-    lastShown() = parameters;
-}
-
 void MessageWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -323,24 +292,21 @@ int showMessageWindow(QWidget* owner, const MessageWindowParameters& parameters)
     if (!frame)
         return -1;
 
-    MessageWindow::recordShown(parameters);
-    if (const std::optional<int> preset = MessageWindow::presetAnswerForTesting())
-        return *preset;
+    if (const std::optional<QVariant> preset =
+            DialogAnswers::presetAnswer({DialogKind::MessageWindow, parameters.title, parameters.message,
+                                         QVariant::fromValue(parameters)}))
+        return preset->toInt();
 
+    // The program is on its way out: no question opens any more.
+    if (ModalWait::ended())
+        return 0;
     int result = -1;
     QPointer<MessageWindow> window = new MessageWindow(parameters, owner, frame, &result);
-    QEventLoop loop;
-    bool destroyed = false;
-    QObject::connect(window.data(), &QObject::destroyed, &loop, [&] {
-        destroyed = true;
-        loop.quit();
-    });
     window->show();
     window->raise();
     window->activateWindow();
-    if (!destroyed)
-        loop.exec();
-    // The loop also ends when the application quits: close the window then, which counts as a cancel.
+    waitForSignal(window.data(), &QObject::destroyed);
+    // The wait also ends when the application quits: close the window then, which counts as a cancel.
     delete window.data();
     return result;
 }

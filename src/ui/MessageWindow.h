@@ -61,6 +61,8 @@ struct MessageWindowParameters
     int blur = 0; // the filter's blur amount is trunc(2 × blur)
 };
 
+Q_DECLARE_METATYPE(MessageWindowParameters)
+
 // The program's own modal message box. Open it with showMessageWindow().
 class MessageWindow : public FramelessWindow
 {
@@ -86,13 +88,6 @@ public:
     static QFont messageFont();
     static int measureMessageHeight(const QString& message);
 
-    // When set, showMessageWindow answers with this value at once and shows nothing (a bad owner still
-    // gives −1). lastShownForTesting() holds the parameters of the last window asked for.
-    static void setPresetAnswerForTesting(std::optional<int> answer);
-    static std::optional<int> presetAnswerForTesting();
-    static std::optional<MessageWindowParameters> lastShownForTesting();
-    static void recordShown(const MessageWindowParameters& parameters);
-
     QLabel* titleLabel = nullptr;
     QLabel* iconPicture = nullptr;
     QLabel* messageLabel = nullptr;
@@ -115,7 +110,8 @@ private:
 };
 
 // Opens MessageWindow modally over `owner` and returns 1 (confirmed: the confirm button or Enter) or 0
-// (cancel, ×, Esc, or the owner went away). Returns −1 at once, showing nothing, when the owner does not
+// (cancel, ×, Esc, or the owner went away). A preset answer (DialogAnswers, for tests) is returned
+// without showing anything. Returns −1 at once, showing nothing, when the owner does not
 // carry exactly one window frame control, or when called off the user-interface thread. The call blocks
 // while events go on being processed.
 int showMessageWindow(QWidget* owner, const MessageWindowParameters& parameters);

@@ -2,15 +2,11 @@
 
 #include "WindowFrame.h"
 
-#include <functional>
-
 class QLabel;
-class QTimer;
 class SpinnerPicture;
 
-// The small "please wait" window shown while a feed is refreshed. Once a second it asks `done`; when
-// that answers true it stops its timer and destroys itself. Modeless; owned by `owner` (the main window),
-// so it also goes away with it.
+// The small "please wait" window shown while a feed is refreshed, until the refresh calls finish().
+// Modeless; owned by `owner` (the main window), so it also goes away with it.
 class NoticeWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -18,16 +14,13 @@ class NoticeWindow : public FramelessWindow
 public:
     static constexpr int designWidth = 257;
     static constexpr int designHeight = 63;
-    static constexpr int tickMs = 1000;
 
-    NoticeWindow(QWidget* owner, std::function<bool()> done);
+    explicit NoticeWindow(QWidget* owner);
 
-    SpinnerPicture* spinnerPicture = nullptr;
-    QLabel* textLabel = nullptr;
-    QTimer* doneCheckTimer = nullptr;
+    // The refresh has ended: the window closes and destroys itself.
+    void finish();
 
 private:
-    void tick();
-
-    std::function<bool()> m_done;
+    SpinnerPicture* m_spinnerPicture = nullptr; // 图片框EX1
+    QLabel* m_textLabel = nullptr;              // 标签EX1
 };

@@ -1,5 +1,7 @@
 #include "TaskDialogBox.h"
 
+#include "DialogAnswers.h"
+#include "ModalWait.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
 
@@ -10,22 +12,6 @@
 #include <QPushButton>
 #include <QThread>
 
-namespace {
-
-std::optional<int>& presetAnswer()
-{
-    static std::optional<int> answer;
-    return answer;
-}
-
-std::optional<TaskDialog::Shown>& lastShown()
-{
-    static std::optional<TaskDialog::Shown> shown;
-    return shown;
-}
-
-} // namespace
-
 QFont TaskDialog::headingFont()
 {
     return UiStyle::pixelFont(17, true);
@@ -34,15 +20,19 @@ QFont TaskDialog::headingFont()
 int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& content, QWidget* owner)
 {
     const QString shownHeading = heading.isEmpty() ? QStringLiteral("叮叮(〃'▽'〃)") : heading;
-    lastShown() = TaskDialog::Shown{kind, shownHeading, content};
-    if (const std::optional<int> preset = presetAnswer())
-        return *preset;
+    if (const std::optional<QVariant> preset = DialogAnswers::presetAnswer(
+            {DialogKind::TaskDialog, shownHeading, content,
+             QVariant::fromValue(TaskDialog::Shown{kind, shownHeading, content})}))
+        return preset->toInt();
 
     // Dialogs need the widget application and its thread.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QThread::currentThread() != qApp->thread())
         return -1;
 
+    // The program is on its way out: no dialog opens any more.
+    if (ModalWait::ended())
+        return -1;
     QWidget* parent = owner ? owner->window() : nullptr;
     QPointer<QMessageBox> box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("TaskDialogBox"));
@@ -85,10 +75,17 @@ int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& co
         cancelButton->setAccessibleName(QStringLiteral("取消"));
     }
 
-    box->exec();
-    // The owner may have been destroyed while the dialog was open, and the dialog with it.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    const bool answered = waitForSignal(box.data(), &QDialog::finished);
+    // The owner may have been destroyed while the dialog was open, and the dialog with it; or the program
+    // is ending: no answer then.
     if (!box)
         return -1;
+    if (!answered) {
+        delete box.data();
+        return -1;
+    }
     const QAbstractButton* clicked = box->clickedButton();
     int result = -1;
     if (clicked && clicked == box->button(QMessageBox::Ok))
@@ -99,19 +96,4 @@ int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& co
         result = TaskDialog::ok; // an OK-only dialog closed another way still ends with its one button
     delete box.data();
     return result;
-}
-
-void TaskDialog::setPresetAnswerForTesting(std::optional<int> answer)
-{
-    presetAnswer() = answer;
-}
-
-std::optional<TaskDialog::Shown> TaskDialog::lastShownForTesting()
-{
-    return lastShown();
-}
-
-void TaskDialog::clearLastShownForTesting()
-{
-    lastShown().reset();
 }

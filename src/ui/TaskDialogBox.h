@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QMetaType>
 #include <QString>
-#include <optional>
 
 class QWidget;
 
@@ -15,7 +15,8 @@ enum class TaskDialogKind
 
 // Shows a modal task dialog titled "Vantrel" with a heading (an empty one becomes "叮叮(〃'▽'〃)") and a
 // content text, over `owner`'s window when one is given. Returns 1 for OK, 2 for Cancel (closing a
-// question counts as Cancel), −1 when no dialog could be shown.
+// question counts as Cancel), −1 when no dialog could be shown. A preset answer (DialogAnswers, for tests)
+// is returned without showing anything.
 int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& content,
                   QWidget* owner = nullptr);
 
@@ -27,6 +28,7 @@ inline constexpr int cancel = 2;
 // The font of the heading, larger and bolder than the content text.
 QFont headingFont();
 
+// What a task dialog shows: the details of its DialogAnswers request (kind TaskDialog).
 struct Shown
 {
     TaskDialogKind kind = TaskDialogKind::Success;
@@ -34,10 +36,6 @@ struct Shown
     QString content;
 };
 
-// When set, TaskDialogBox answers with this value at once and shows nothing.
-void setPresetAnswerForTesting(std::optional<int> answer);
-// The last dialog asked for (shown or answered by the preset); reset with clearLastShownForTesting().
-std::optional<Shown> lastShownForTesting();
-void clearLastShownForTesting();
-
 } // namespace TaskDialog
+
+Q_DECLARE_METATYPE(TaskDialog::Shown)

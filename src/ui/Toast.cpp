@@ -1,7 +1,6 @@
 #include "Toast.h"
 
 #include "Animators.h"
-#include "ResponsiveDelay.h"
 #include "ToastWindow.h"
 #include "UiPictures.h"
 
@@ -12,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -109,16 +109,11 @@ void Toast::show(ToastIcon icon, const QString& text, QWidget* anchor, int offse
     auto* window = new ToastWindow(shadow);
     s.window = window;
     const qreal ratio = anchor ? anchor->devicePixelRatioF() : qApp->devicePixelRatio();
-    window->iconPicture->setPixmap(
+    window->showMessage(
         UiPictures::render(icon == ToastIcon::Error ? UiPictures::errorPath() : UiPictures::successPath(),
-                           QSize(28, 28), ratio));
-    window->iconPicture->setAccessibleName(icon == ToastIcon::Error ? QStringLiteral("错误")
-                                                                    : QStringLiteral("成功"));
-    window->textLabel->setText(text);
-    window->setWindowTitle(text);
-    window->closeButton->setVisible(closeButton);
-    window->textLabel->resize(closeButton ? 168 : 192, window->textLabel->height());
-    QObject::connect(window->closeButton, &QPushButton::clicked, window, [] { startLift(); });
+                           QSize(28, 28), ratio),
+        icon == ToastIcon::Error ? QStringLiteral("错误") : QStringLiteral("成功"), text, closeButton);
+    QObject::connect(window, &ToastWindow::closeClicked, window, [] { startLift(); });
 
     const QRect outer = anchorRect(anchor);
     window->placeContent(QPoint(outer.left() + offsetX, outer.top() + topOffset), 0);
@@ -145,12 +140,19 @@ void Toast::show(ToastIcon icon, const QString& text, QWidget* anchor, int offse
             std::nullopt, animationDuration);
     }
 
-    ResponsiveDelay(displayMs, TimeUnit::Milliseconds);
-
-    // Only this call's own toast is lifted; a toast that replaced it meanwhile has its own call. A display
+    // The display time runs on the toast's own timer, so the caller goes on at once. Only this toast is
+    // lifted by it: a toast that replaces this one takes its window, and the timer, with it. A display
     // time shorter than the drop would otherwise leave the toast up for good: lift it once it has dropped.
-    if (s.window && s.instanceId == myInstanceId && !startLift() && toastAnimator().isRunning())
-        s.liftAfterDrop = s.window;
+    auto* displayTimer = new QTimer(window);
+    displayTimer->setObjectName(QStringLiteral("时钟_显示"));
+    displayTimer->setSingleShot(true);
+    QObject::connect(displayTimer, &QTimer::timeout, window, [myInstanceId] {
+        ToastState& current = state();
+        if (current.window && current.instanceId == myInstanceId && !startLift() &&
+            toastAnimator().isRunning())
+            current.liftAfterDrop = current.window;
+    });
+    displayTimer->start(displayMs);
 }
 
 int Toast::centredOffset(const QWidget* anchor)

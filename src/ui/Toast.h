@@ -19,9 +19,9 @@ public:
     static constexpr int displayMs = 1000;
     static constexpr int topOffset = 30;
 
-    // Shows a toast 30 pixels below the anchor's top edge and offsetX pixels from its left edge. Returns
-    // after the display time (events go on being processed meanwhile), with the lift still running.
-    // Does nothing unless called on the user-interface thread.
+    // Shows a toast 30 pixels below the anchor's top edge and offsetX pixels from its left edge, for
+    // displayMs after it begins to drop; then it lifts away. Returns at once: the toast runs on its own
+    // timers. Does nothing unless called on the user-interface thread.
     static void show(ToastIcon icon, const QString& text, QWidget* anchor, int offsetX, int displayMs,
                      bool closeButton, bool shadow);
 

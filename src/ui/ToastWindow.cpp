@@ -56,32 +56,45 @@ ToastWindow::ToastWindow(bool shadow)
         m_panel->setGraphicsEffect(effect);
     }
 
-    iconPicture = new QLabel(m_panel);
-    iconPicture->setObjectName(QStringLiteral("图片框1"));
-    iconPicture->setGeometry(5, 5, 28, 28);
+    m_iconPicture = new QLabel(m_panel);
+    m_iconPicture->setObjectName(QStringLiteral("图片框1"));
+    m_iconPicture->setGeometry(5, 5, 28, 28);
 
-    textLabel = new QLabel(m_panel);
-    textLabel->setObjectName(QStringLiteral("透明标签1"));
-    textLabel->setGeometry(40, 8, 168, 24);
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    textLabel->setFont(UiStyle::font(10));
-    textLabel->setAttribute(Qt::WA_TranslucentBackground);
-    UiStyle::setTextColour(textLabel, UiStyle::text);
+    m_textLabel = new QLabel(m_panel);
+    m_textLabel->setObjectName(QStringLiteral("透明标签1"));
+    m_textLabel->setGeometry(40, 8, 168, 24);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_textLabel->setFont(UiStyle::font(10));
+    m_textLabel->setAttribute(Qt::WA_TranslucentBackground);
+    UiStyle::setTextColour(m_textLabel, UiStyle::text);
 
-    closeButton = new QPushButton(QStringLiteral("×"), m_panel);
-    closeButton->setObjectName(QStringLiteral("超级按钮_关闭"));
-    closeButton->setGeometry(216, 0, 24, 38);
-    closeButton->setAccessibleName(QStringLiteral("关闭"));
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setFont(UiStyle::font(12));
-    closeButton->setStyleSheet(
+    m_closeButton = new QPushButton(QStringLiteral("×"), m_panel);
+    m_closeButton->setObjectName(QStringLiteral("超级按钮_关闭"));
+    m_closeButton->setGeometry(216, 0, 24, 38);
+    m_closeButton->setAccessibleName(QStringLiteral("关闭"));
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setFont(UiStyle::font(12));
+    m_closeButton->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
                        "QPushButton:hover { color: %2; }")
             .arg(UiStyle::styleSheetColour(UiStyle::faintText), UiStyle::styleSheetColour(UiStyle::text)));
 
+    connect(m_closeButton, &QPushButton::clicked, this, &ToastWindow::closeClicked);
+
     resize(designWidth + 2 * m_margin, designHeight + 2 * m_margin);
+}
+
+void ToastWindow::showMessage(const QPixmap& icon, const QString& iconName, const QString& text,
+                              bool closeButton)
+{
+    m_iconPicture->setPixmap(icon);
+    m_iconPicture->setAccessibleName(iconName);
+    m_textLabel->setText(text);
+    setWindowTitle(text);
+    m_closeButton->setVisible(closeButton);
+    m_textLabel->resize(closeButton ? 168 : 192, m_textLabel->height());
 }
 
 void ToastWindow::placeContent(const QPoint& topLeft, int height)

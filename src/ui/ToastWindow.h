@@ -28,11 +28,18 @@ public:
     int contentHeight() const;
     QRect contentGeometry() const;
 
-    QLabel* iconPicture = nullptr;
-    QLabel* textLabel = nullptr;
-    QPushButton* closeButton = nullptr;
+    // What the strip shows: the icon (its accessible name says which), the text, and the close button
+    // or not (the text then takes its room).
+    void showMessage(const QPixmap& icon, const QString& iconName, const QString& text, bool closeButton);
+
+signals:
+    // The close button was clicked.
+    void closeClicked();
 
 private:
+    QLabel* m_iconPicture = nullptr;      // 图片框1
+    QLabel* m_textLabel = nullptr;        // 透明标签1
+    QPushButton* m_closeButton = nullptr; // 超级按钮_关闭
     int m_margin = 0;
     QWidget* m_panel = nullptr;
 };

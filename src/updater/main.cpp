@@ -3,8 +3,10 @@
 //   --unattended         no windows: the outcome goes to the log, standard error and the exit code
 //   --step-pause-ms=N    (tests) a pause before every step of the file replacement
 #include "AppPaths.h"
+#include "DialogAnswers.h"
 #include "Installer.h"
 #include "InstanceKey.h"
+#include "ModalWait.h"
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
 #include "SingleInstanceLock.h"
@@ -96,13 +98,19 @@ int runWithWindow(int argc, char** argv, int stepPauseMs)
 
     if (outcome != UpdateRun::Outcome::Updated) {
         window.hide();
-        QMessageBox box(outcome == UpdateRun::Outcome::UpToDate || outcome == UpdateRun::Outcome::Cancelled
-                            ? QMessageBox::Information
-                            : QMessageBox::Warning,
-                        QStringLiteral("Vantrel 更新"), run.message(), QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("updaterMessage"));
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
+        const QString title = QStringLiteral("Vantrel 更新");
+        if (!DialogAnswers::presetAnswer({DialogKind::UpdaterMessage, title, run.message(), {}})) {
+            QMessageBox box(outcome == UpdateRun::Outcome::UpToDate ||
+                                    outcome == UpdateRun::Outcome::Cancelled
+                                ? QMessageBox::Information
+                                : QMessageBox::Warning,
+                            title, run.message(), QMessageBox::Ok);
+            box.setObjectName(QStringLiteral("updaterMessage"));
+            box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            waitForSignal(&box, &QDialog::finished);
+        }
     }
     startOldProgram(run, dir);
     return exitCodeOf(outcome);

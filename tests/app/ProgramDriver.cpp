@@ -9,6 +9,7 @@
 //   second-copy [close] reports "notice-open" and what the second-copy notice shows; with "close", then
 //                       clicks its button
 #include "Animators.h"
+#include "Application.h"
 #include "MainWindow.h"
 #include "MessageWindow.h"
 #include "PictureButton.h"
@@ -51,9 +52,9 @@ template <class T> T* visibleWindow(const QString& objectName)
 }
 
 // Start-up has completed and the splash is gone: the program sits in its main event loop.
-bool startedUp(const MainWindow* main)
+bool startedUp(const Application* program)
 {
-    if (!main->startupComplete())
+    if (!program->startupComplete())
         return false;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<SplashWindow*>(window))
@@ -69,18 +70,19 @@ int main(int argc, char** argv)
     const QByteArray scenario = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool closeNotice = argc > 2 && QByteArray(argv[2]) == "close";
 
-    return Program::run(argc, argv, [&](MainWindow& window) {
-        MainWindow* main = &window;
+    return Program::run(argc, argv, [&](Application& application) {
+        Application* program = &application;
+        MainWindow* main = application.mainWindow();
         if (scenario == "running") {
-            everyTick(qApp, [main] {
-                if (!startedUp(main))
+            everyTick(qApp, [program] {
+                if (!startedUp(program))
                     return false;
                 report(QStringLiteral("running"));
                 return true;
             });
         } else if (scenario == "question") {
-            everyTick(qApp, [main] {
-                if (!startedUp(main))
+            everyTick(qApp, [program, main] {
+                if (!startedUp(program))
                     return false;
                 everyTick(qApp, [] {
                     if (!visibleWindow<MessageWindow>(QStringLiteral("MessageWindow")))
@@ -89,15 +91,16 @@ int main(int argc, char** argv)
                     return true;
                 });
                 // Clicked from the main event loop: the question then runs its own loop above it.
-                QMetaObject::invokeMethod(main->closeButton, &QAbstractButton::click, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(main->findChild<PictureButton*>(QStringLiteral("图片按钮EX_关闭")),
+                                          &QAbstractButton::click, Qt::QueuedConnection);
                 return true;
             });
         } else if (scenario == "slide") {
-            everyTick(qApp, [main] {
-                if (!startedUp(main))
+            everyTick(qApp, [program, main] {
+                if (!startedUp(program))
                     return false;
-                main->pageAnimationOn = true;
-                main->domesticButton->click();
+                main->setPageAnimationOn(true);
+                main->findChild<PictureButton*>(QStringLiteral("图片按钮EX_国内比赛"))->click();
                 if (pageSlideAnimator().isRunning())
                     report(QStringLiteral("sliding"));
                 return true;

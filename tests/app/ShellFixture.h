@@ -1,35 +1,32 @@
 #pragma once
 
-#include "AppServices.h"
+#include "Application.h"
 #include "FeedClient.h"
 #include "HttpRequest.h"
 #include "MainWindow.h"
 #include "MessageWindow.h"
+#include "PresetDialogs.h"
 #include "SettingsStore.h"
-#include "SingleInstance.h"
 #include "TaskDialogBox.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
-#include "WorkerThreads.h"
+#include "Worker.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 
-// A fresh program directory whose calendars and update service come from a local server, and a main window
-// built the way the program builds it (without the splash).
+// A fresh program directory whose calendars and update service come from a local server, and the program
+// started the way it starts (without the splash).
 class ShellFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
         resetHttpShutdownForTesting();
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::clearLastShownForTesting();
-        SingleInstance::setPresetAnswerForTesting(std::nullopt);
-        SingleInstance::resetNoticesAskedForTesting();
+        PresetDialogs::reset();
         SettingsStore::ensureDataDirectory();
         SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                                  server.serveSampleCalendars());
@@ -39,21 +36,28 @@ protected:
 
     void TearDown() override
     {
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
-        SingleInstance::setPresetAnswerForTesting(std::nullopt);
-        // Let loaders of this test finish before the next one resets the shared feed client.
-        AppServices::workers().stopAll(2000);
+        app.reset();
+        // Let every worker of this test end before the next one starts.
+        EXPECT_TRUE(Worker::stopAll(5000));
         resetHttpShutdownForTesting();
+        PresetDialogs::reset();
     }
 
-    // Builds the main window and waits until start-up has completed (or the time is up).
+    // Starts the program without waiting for anything.
+    MainWindow* startProgram()
+    {
+        app = std::make_unique<Application>(options);
+        app->start();
+        return app->mainWindow();
+    }
+
+    // Starts the program and waits until start-up has completed (or the time is up).
     MainWindow* startMainWindow(int timeoutMs = 15000)
     {
-        auto* window = new MainWindow(nullptr, false);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(waitFor([window] { return window->startupComplete(); }, timeoutMs));
+        MainWindow* window = startProgram();
+        EXPECT_TRUE(waitFor([this] { return app->startupComplete(); }, timeoutMs));
         startupMs = timer.elapsed();
         std::printf("start-up completed after %lld ms\n", static_cast<long long>(startupMs));
         // Never before the first tick of the one-second poll, whatever has arrived.
@@ -61,7 +65,25 @@ protected:
         return window;
     }
 
+    // Asks the program to end, as every exit path does, and waits until it has.
+    testing::AssertionResult exitProgram(int timeoutMs = 5000)
+    {
+        const QPointer<MainWindow> window = app->mainWindow();
+        app->requestExit();
+        return waitFor([&] { return window.isNull(); }, timeoutMs);
+    }
+
+    // A control of the main window by its name.
+    template <class T> T* control(const QString& objectName) const
+    {
+        T* found = app->mainWindow()->findChild<T*>(objectName);
+        EXPECT_NE(found, nullptr) << objectName.toStdString();
+        return found;
+    }
+
     TempProgramDirectory programDirectory;
     TestHttpServer server;
+    Application::Options options{.showSplash = false};
+    std::unique_ptr<Application> app;
     qint64 startupMs = 0;
 };

@@ -3,7 +3,7 @@
 // it photographs the screen, so window shapes, toasts and masks look as a user sees them.
 // Usage: ShellScreenshots [output folder]
 
-#include "AppServices.h"
+#include "Application.h"
 #include "MainWindow.h"
 #include "PictureButton.h"
 #include "SettingsStore.h"
@@ -57,13 +57,15 @@ int main(int argc, char** argv)
     // The splash at frame 8 of its 17 blinds frames.
     auto* splash = new SplashWindow;
     splash->showStage(QStringLiteral("国内CTF比赛数据加载中..."));
-    splash->setMask(WindowEffects::blindsRegion(splash->width(), 33, 8));
+    splash->setMask(WindowAnimation::blindsRegion(splash->width(), 33, 8));
     splash->show();
     photograph(folder, QStringLiteral("splash-reveal.png"), around(splash, 12));
     delete splash;
 
-    auto* window = new MainWindow(nullptr, false);
-    while (!window->startupComplete())
+    Application program(Application::Options{.showSplash = false});
+    program.start();
+    MainWindow* window = program.mainWindow();
+    while (!program.startupComplete())
         QTest::qWait(50);
     photograph(folder, QStringLiteral("main-home.png"), around(window, 0));
 
@@ -84,8 +86,7 @@ int main(int argc, char** argv)
             }
         }
     });
-    QTest::mouseClick(window->closeButton, Qt::LeftButton);
-    window->exitProgram();
-    QTest::qWait(100);
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("图片按钮EX_关闭")), Qt::LeftButton);
+    program.stop();
     return 0;
 }

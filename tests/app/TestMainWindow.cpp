@@ -1,6 +1,7 @@
 #include "Animators.h"
 #include "HomePage.h"
 #include "PictureButton.h"
+#include "PresetDialogs.h"
 #include "ShellFixture.h"
 #include "Toast.h"
 
@@ -11,14 +12,27 @@
 #include <QToolButton>
 
 namespace {
-QList<PictureButton*> selectedNavigationButtons(MainWindow* window)
+QStringList selectedNavigationButtons(MainWindow* window)
 {
-    QList<PictureButton*> selected;
-    for (PictureButton* button : window->navigationColumn->findChildren<PictureButton*>()) {
+    QStringList selected;
+    for (PictureButton* button :
+         window->findChild<QWidget*>(QStringLiteral("图片框EX31"))->findChildren<PictureButton*>()) {
         if (button->isSelected())
-            selected.append(button);
+            selected.append(button->objectName());
     }
     return selected;
+}
+
+QStackedWidget* pageStack(MainWindow* window)
+{
+    return window->findChild<QStackedWidget*>(QStringLiteral("选择夹EX1"));
+}
+
+PictureButton* navigationButton(MainWindow* window, const char* name)
+{
+    auto* button = window->findChild<PictureButton*>(QString::fromUtf8(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
 }
 
 // A window hidden to the tray: hidden, or minimised where the desktop has no notification area.
@@ -35,100 +49,101 @@ class MainWindowTest : public ShellFixture
 TEST_F(MainWindowTest, StartupCompletesAtTheFirstPollAfterTheLoaders)
 {
     MainWindow* window = startMainWindow();
-    ASSERT_TRUE(window->startupComplete());
+    ASSERT_TRUE(app->startupComplete());
     // Never before the first tick of the one-second poll.
     EXPECT_GE(startupMs, 1000);
     // The loaders of local calendars report within a tick or two of the one-second poll.
     EXPECT_LT(startupMs, 6000);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->pageStack->currentIndex(), MainWindow::HomePageIndex);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->homeButton});
-    EXPECT_EQ(window->versionLabel->text(), QStringLiteral("Ver.1.1.0"));
+    EXPECT_EQ(pageStack(window)->currentIndex(), MainWindow::HomePageIndex);
+    EXPECT_EQ(selectedNavigationButtons(window), QStringList{QStringLiteral("图片按钮EX_首页介绍")});
+    EXPECT_EQ(control<QLabel>(QStringLiteral("标签EX_版本"))->text(), QStringLiteral("Ver.1.1.0"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrel by.Dunmoor"));
     EXPECT_EQ(window->size(), QSize(1163, 692));
-    EXPECT_EQ(window->trayIcon->toolTip(), QStringLiteral("Vantrel"));
-    // Both calendars were loaded, so no error toast follows.
+    EXPECT_EQ(control<QSystemTrayIcon>(QStringLiteral("托盘图标"))->toolTip(), QStringLiteral("Vantrel"));
+    // Both calendars were loaded, so no error toast follows (it would come right after start-up).
     QTest::qWait(50);
     EXPECT_EQ(Toast::currentWindow(), nullptr);
-    delete window;
 }
 
 TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
 {
     server.serveBody(QStringLiteral("/feeds/Global.b64"), QByteArray("Not Found"), 404);
-    MainWindow* window = startMainWindow();
-    ASSERT_TRUE(window->startupComplete());
+    startMainWindow();
+    ASSERT_TRUE(app->startupComplete());
     // Three ticks of patience for the missing calendar, then the counts that can be computed.
     EXPECT_LT(startupMs, 10000);
     // The domestic counts were computed; the international calendar is named in an error toast.
-    EXPECT_NE(window->homePage->domesticRegistrationOpenLabel->text(), QStringLiteral("0个"));
+    EXPECT_NE(control<QLabel>(QStringLiteral("标签EX_国内_报名进行"))->text(), QStringLiteral("0个"));
     ASSERT_TRUE(waitFor([] { return Toast::currentWindow() != nullptr; }, 3000));
     const auto* label = Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("国外赛事数据加载失败！"));
-    delete window;
 }
 
 TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)
 {
     MainWindow* window = startMainWindow();
-    window->pageAnimationOn = false;
+    window->setPageAnimationOn(false);
     const struct
     {
-        PictureButton* button;
+        const char* button;
         int page;
     } clicks[] = {
-        {window->domesticButton, 0}, {window->internationalButton, 1}, {window->eventsButton, 2},
-        {window->settingsButton, 3}, {window->aboutButton, 5},         {window->homeButton, 4},
+        {"图片按钮EX_国内比赛", 0}, {"图片按钮EX_国外比赛", 1}, {"图片按钮EX_我的赛事", 2},
+        {"图片按钮EX_功能设置", 3}, {"图片按钮EX_关于软件", 5}, {"图片按钮EX_首页介绍", 4},
     };
     for (const auto& click : clicks) {
-        QTest::mouseClick(click.button, Qt::LeftButton);
-        EXPECT_EQ(window->pageStack->currentIndex(), click.page);
-        EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{click.button});
+        QTest::mouseClick(navigationButton(window, click.button), Qt::LeftButton);
+        EXPECT_EQ(pageStack(window)->currentIndex(), click.page);
+        EXPECT_EQ(selectedNavigationButtons(window), QStringList{QString::fromUtf8(click.button)});
     }
     // The home page's jump buttons mark the navigation button of their page.
-    QTest::mouseClick(window->homePage->internationalJumpButton, Qt::LeftButton);
-    EXPECT_EQ(window->pageStack->currentIndex(), 1);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->internationalButton});
-    QTest::mouseClick(window->homePage->personalJumpButton, Qt::LeftButton);
-    EXPECT_EQ(window->pageStack->currentIndex(), 2);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->eventsButton});
-    QTest::mouseClick(window->homePage->domesticJumpButton, Qt::LeftButton);
-    EXPECT_EQ(window->pageStack->currentIndex(), 0);
-    EXPECT_EQ(selectedNavigationButtons(window), QList<PictureButton*>{window->domesticButton});
+    const struct
+    {
+        const char* jump;
+        int page;
+        const char* marked;
+    } jumps[] = {{"图片按钮EX_挑转1", 1, "图片按钮EX_国外比赛"},
+                 {"图片按钮EX_挑转2", 2, "图片按钮EX_我的赛事"},
+                 {"图片按钮EX_挑转", 0, "图片按钮EX_国内比赛"}};
+    for (const auto& jump : jumps) {
+        QTest::mouseClick(control<QToolButton>(QString::fromUtf8(jump.jump)), Qt::LeftButton);
+        EXPECT_EQ(pageStack(window)->currentIndex(), jump.page);
+        EXPECT_EQ(selectedNavigationButtons(window), QStringList{QString::fromUtf8(jump.marked)});
+    }
     // Without animation the page control keeps whatever left edge it had.
-    EXPECT_EQ(window->pageStack->x(), 151);
-    delete window;
+    EXPECT_EQ(pageStack(window)->x(), 151);
 }
 
 TEST_F(MainWindowTest, AClickDuringASlideChangesThePageWithoutANewSlide)
 {
     MainWindow* window = startMainWindow();
-    window->pageAnimationOn = true;
-    QTest::mouseClick(window->domesticButton, Qt::LeftButton);
-    EXPECT_EQ(window->pageStack->currentIndex(), 0);
+    window->setPageAnimationOn(true);
+    QStackedWidget* pages = pageStack(window);
+    QTest::mouseClick(navigationButton(window, "图片按钮EX_国内比赛"), Qt::LeftButton);
+    EXPECT_EQ(pages->currentIndex(), 0);
     // The first step puts the left edge at trunc(1163 - 143.766) = 1019; wait until the slide is under way.
-    ASSERT_TRUE(waitFor([&] { return window->pageStack->x() > 155 && window->pageStack->x() < 1000; }, 3000));
-    const int duringSlide = window->pageStack->x();
+    ASSERT_TRUE(waitFor([&] { return pages->x() > 155 && pages->x() < 1000; }, 3000));
+    const int duringSlide = pages->x();
 
-    QTest::mouseClick(window->internationalButton, Qt::LeftButton);
-    EXPECT_EQ(window->pageStack->currentIndex(), 1);
-    // A new slide would throw the page control back toward the right edge.
+    QTest::mouseClick(navigationButton(window, "图片按钮EX_国外比赛"), Qt::LeftButton);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    // A new slide would throw the page control back toward the right edge; 15 ms is a step and a half.
     QTest::qWait(15);
-    EXPECT_LE(window->pageStack->x(), duringSlide);
+    EXPECT_LE(pages->x(), duringSlide);
     ASSERT_TRUE(waitFor([] { return !pageSlideAnimator().isRunning(); }, 3000));
     // The slide ends at trunc(1163 - 1008).
-    EXPECT_EQ(window->pageStack->x(), 155);
-    delete window;
+    EXPECT_EQ(pages->x(), 155);
 }
 
 TEST_F(MainWindowTest, ASlideInProgressEndsWithTheWindow)
 {
     MainWindow* window = startMainWindow();
-    window->pageAnimationOn = true;
-    QTest::mouseClick(window->internationalButton, Qt::LeftButton);
+    window->setPageAnimationOn(true);
+    QTest::mouseClick(navigationButton(window, "图片按钮EX_国外比赛"), Qt::LeftButton);
     ASSERT_TRUE(pageSlideAnimator().isRunning());
-    delete window;
+    app->stop();
     // No step of the slide may reach the page control that went with the window.
     EXPECT_FALSE(pageSlideAnimator().isRunning());
     QTest::qWait(50);
@@ -142,12 +157,12 @@ TEST_F(MainWindowTest, CloseQuestionWithCancelOrNoAnswerKeepsTheProgramInTheTray
     MainWindow* window = startMainWindow();
     for (int answer : {0, -1}) {
         window->showNormal();
-        MessageWindow::setPresetAnswerForTesting(answer);
-        QTest::mouseClick(window->closeButton, Qt::LeftButton);
+        PresetDialogs::answer(DialogKind::MessageWindow, answer);
+        QTest::mouseClick(control<PictureButton>(QStringLiteral("图片按钮EX_关闭")), Qt::LeftButton);
         EXPECT_TRUE(isInTray(window)) << "answer " << answer;
-        EXPECT_FALSE(window->isExiting());
+        EXPECT_FALSE(app->isExiting());
     }
-    const auto asked = MessageWindow::lastShownForTesting();
+    const auto asked = PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->title, QStringLiteral("提示"));
     EXPECT_EQ(asked->icon, MessageIcon::Question);
@@ -159,32 +174,31 @@ TEST_F(MainWindowTest, CloseQuestionWithCancelOrNoAnswerKeepsTheProgramInTheTray
     EXPECT_EQ(asked->maskRect, QRect(0, 0, 0, 0));
     EXPECT_EQ(asked->maskColour, 0x32000000u); // black at alpha 50
     EXPECT_EQ(asked->blur, 0);
-    delete window;
 }
 
 TEST_F(MainWindowTest, TrayClickShowsOnlyAHiddenWindow)
 {
     MainWindow* window = startMainWindow();
+    auto* tray = control<QSystemTrayIcon>(QStringLiteral("托盘图标"));
     window->hide();
-    emit window->trayIcon->activated(QSystemTrayIcon::DoubleClick);
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isHidden());
-    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
 
     // Visible or minimised: a click changes nothing.
-    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     window->showMinimized();
-    emit window->trayIcon->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isMinimized());
 
     // The menu's first item shows a hidden window too.
     window->hide();
-    const QList<QAction*> items = window->trayMenu->actions();
+    const QList<QAction*> items = control<QMenu>(QStringLiteral("托盘菜单"))->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("显示程序"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("退出程序"));
     items[0]->trigger();
     EXPECT_TRUE(window->isVisible());
-    delete window;
 }

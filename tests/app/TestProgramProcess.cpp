@@ -172,17 +172,17 @@ TEST_F(ProgramProcess, RunsAndEndsOnRequest)
                              QStringLiteral("http://127.0.0.1:%1/").arg(closedLocalPort()));
     const QByteArray settingsBefore = readFileBytes(programDirectory.dataPath(QStringLiteral("conf.ini")));
 
-    ProgramCopy program(programDirectory.path(), QStringLiteral(VANTREL_EXECUTABLE),
-                        QStringLiteral("vantrel"));
-    ASSERT_TRUE(program.start());
-    // Past the start-up poll and the wait for the missing calendars.
-    QTest::qWait(5000);
-    ASSERT_TRUE(program.isRunning()) << program.endsCleanly();
+    // The program itself with a hook that reports the end of start-up: past the start-up poll and the
+    // wait for the missing calendars.
+    auto program = driver();
+    ASSERT_TRUE(program->start({QStringLiteral("running")}));
+    ASSERT_TRUE(program->waitForLine("running", nullptr));
+    ASSERT_TRUE(program->isRunning()) << program->endsCleanly();
     EXPECT_EQ(readFileBytes(programDirectory.dataPath(QStringLiteral("conf.ini"))), settingsBefore);
 
-    program.signal(SIGTERM);
+    program->signal(SIGTERM);
     qint64 exitMs = 0;
-    ASSERT_TRUE(program.endsCleanly(&exitMs));
+    ASSERT_TRUE(program->endsCleanly(&exitMs));
     // Shutdown waits for the workers at most 400 ms; nothing else in it waits.
     EXPECT_LT(exitMs, 3000);
     std::printf("the program ended %lld ms after the request\n", static_cast<long long>(exitMs));
@@ -234,7 +234,8 @@ TEST_F(ProgramProcess, ASecondCopyShowsItsNoticeAndEndsWhenItIsClosedWhileTheFir
     EXPECT_EQ(parts[3], QStringLiteral("确定"));
     EXPECT_TRUE(second->endsCleanly());
 
-    // The first copy is untouched by all this, and still ends cleanly itself.
+    // The first copy is untouched by all this, and still ends cleanly itself: a moment for a wrong exit
+    // of the first copy to show, beyond the second copy's own end.
     QTest::qWait(300);
     ASSERT_TRUE(first->isRunning()) << first->endsCleanly();
     first->signal(SIGTERM);

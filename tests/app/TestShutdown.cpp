@@ -1,9 +1,9 @@
 #include "DomesticDetailWindow.h"
 #include "NoticeWindow.h"
 #include "PictureButton.h"
+#include "PresetDialogs.h"
 #include "ShellFixture.h"
 #include "SingleInstance.h"
-#include "WorkerThreads.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,26 +21,26 @@ class ShutdownTest : public ShellFixture
 TEST_F(ShutdownTest, ConfirmingTheCloseQuestionExits)
 {
     QPointer<MainWindow> window = startMainWindow();
-    MessageWindow::setPresetAnswerForTesting(1);
-    QTest::mouseClick(window->closeButton, Qt::LeftButton);
-    EXPECT_TRUE(window->isExiting());
-    // The window is destroyed once control returns to the event loop.
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
+    QTest::mouseClick(control<PictureButton>(QStringLiteral("图片按钮EX_关闭")), Qt::LeftButton);
+    // The window is destroyed once control is back in the outermost event loop.
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
+    EXPECT_TRUE(app->isExiting());
 }
 
 TEST_F(ShutdownTest, TrayExitSaysGoodbyeThenExitsWithoutTheQuestion)
 {
     QPointer<MainWindow> window = startMainWindow();
-    TaskDialog::setPresetAnswerForTesting(1);
-    MessageWindow::setPresetAnswerForTesting(0); // would keep the program if it were asked
-    window->trayMenu->actions().at(1)->trigger();
-    const auto shown = TaskDialog::lastShownForTesting();
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0); // would keep the program if it were asked
+    control<QMenu>(QStringLiteral("托盘菜单"))->actions().at(1)->trigger();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, TaskDialogKind::Success);
     EXPECT_EQ(shown->heading, QStringLiteral("退出成功！"));
     EXPECT_EQ(shown->content, QStringLiteral("拜拜~下次再见！"));
-    EXPECT_TRUE(window->isExiting());
-    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
+    EXPECT_EQ(PresetDialogs::count(DialogKind::MessageWindow), 0);
 }
 
 TEST_F(ShutdownTest, ClosesOnlyItsOwnWindows)
@@ -51,25 +51,47 @@ TEST_F(ShutdownTest, ClosesOnlyItsOwnWindows)
     foreign->setObjectName(QStringLiteral("SomeoneElsesWindow"));
     foreign->show();
     QPointer<QWidget> foreignGuard = foreign;
-    window->exitProgram();
-    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
+    ASSERT_TRUE(exitProgram());
     QTest::qWait(50);
     EXPECT_FALSE(foreignGuard.isNull());
     delete foreign;
 }
 
-TEST_F(ShutdownTest, ClosesTheRefreshNoticeAndTheDetailWindowsBeforeTheMainWindowGoes)
+TEST_F(ShutdownTest, TheRefreshNoticeAndTheDetailWindowsGoWithTheMainWindow)
 {
     QPointer<MainWindow> window = startMainWindow();
     QPointer<QWidget> detail = DomesticDetailWindow::openWindow(window);
-    QPointer<QWidget> notice = new NoticeWindow(window, [] { return false; });
+    QPointer<QWidget> notice = new NoticeWindow(window);
     notice->show();
     ASSERT_TRUE(detail && notice);
-    window->exitProgram();
-    // Destroyed by the shutdown itself, while the main window still waits for the event loop.
+    ASSERT_TRUE(exitProgram());
     EXPECT_TRUE(detail.isNull());
     EXPECT_TRUE(notice.isNull());
+}
+
+TEST_F(ShutdownTest, AQuestionOpenWhenTheProgramIsAskedToEndReturnsAndTheProgramEnds)
+{
+    QPointer<MainWindow> window = startMainWindow();
+    PresetDialogs::show(DialogKind::MessageWindow);
+    // A question is open and waits for an answer when the program is asked to end (as by a termination
+    // signal).
+    bool questionWasOpen = false;
+    QTimer::singleShot(300, app.get(), [&] {
+        questionWasOpen = QApplication::activeModalWidget() != nullptr;
+        app->requestExit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const int answer =
+        showMessageWindow(window, {.title = QStringLiteral("提示"), .message = QStringLiteral("?")});
+    EXPECT_TRUE(questionWasOpen);
+    EXPECT_EQ(answer, 0); // as if cancelled
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The main window is still there while the question's caller runs; it goes from the event loop.
     EXPECT_FALSE(window.isNull());
+    // No question opens once the program is on its way out.
+    EXPECT_EQ(showMessageWindow(window, {.title = QStringLiteral("提示"), .message = QStringLiteral("?")}),
+              0);
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3000));
 }
 
@@ -79,7 +101,7 @@ TEST_F(ShutdownTest, EndsQuicklyWhileLoadersHangOnAServer)
     server.serveHung(QStringLiteral("/hung/Global.b64"));
     SettingsStore::writeText(SettingsStore::Section::软件设置, SettingsStore::Key::FeedBaseUrl,
                              server.baseUrl() + QStringLiteral("/hung/"));
-    auto* window = new MainWindow(nullptr, false);
+    startProgram();
     // Let both loaders reach the hung server.
     ASSERT_TRUE(waitFor(
         [&] {
@@ -89,18 +111,16 @@ TEST_F(ShutdownTest, EndsQuicklyWhileLoadersHangOnAServer)
                    }) >= 2;
         },
         5000));
-    EXPECT_FALSE(window->startupComplete());
+    EXPECT_FALSE(app->startupComplete());
 
     QElapsedTimer timer;
     timer.start();
-    window->exitProgram();
+    ASSERT_TRUE(exitProgram());
     const qint64 shutdownMs = timer.elapsed();
     // Shutdown waits for the workers at most 400 ms and never for a server.
     EXPECT_LT(shutdownMs, 2000);
-    // The loaders were freed from the hung server (a transfer aborts within a second of the stop); a
-    // worker that was waiting for the UI thread to write its counts finishes as soon as that thread
-    // serves events again.
-    ASSERT_TRUE(waitFor([] { return !AppServices::workers().anyRunning(); }, 3000));
+    // The loaders were freed from the hung server (a transfer aborts within a second of the stop).
+    ASSERT_TRUE(waitFor([] { return !Worker::anyRunning(); }, 3000));
     std::printf("shutdown with two hung loaders took %lld ms\n", static_cast<long long>(shutdownMs));
 }
 
@@ -120,11 +140,12 @@ TEST_F(ShutdownTest, ASecondCopyTellsTheUserThenEndsWithoutShowingItsWindow)
 {
     auto otherCopy = startOtherCopy(programDirectory.path());
     ASSERT_TRUE(otherCopy) << "the other copy could not take the lock";
-    SingleInstance::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::SecondCopyNotice, 1);
 
-    QPointer<MainWindow> window = new MainWindow(nullptr, false);
+    QPointer<MainWindow> window = startProgram();
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 5000));
-    EXPECT_EQ(SingleInstance::noticesAskedForTesting(), 1);
+    EXPECT_FALSE(app->startupComplete());
+    EXPECT_EQ(PresetDialogs::count(DialogKind::SecondCopyNotice), 1);
     // The running copy is left alone.
     EXPECT_EQ(otherCopy->state(), QProcess::Running);
     otherCopy->kill();

@@ -5,15 +5,15 @@
 TEST(Blinds, FramesGrowFromNothingToTouchingStrips)
 {
     // 33 steps: pitch 16, frames 0..16, 34 strips.
-    EXPECT_TRUE(WindowEffects::blindsRegion(400, 33, 0).isEmpty());
+    EXPECT_TRUE(WindowAnimation::blindsRegion(400, 33, 0).isEmpty());
 
-    const QRegion first = WindowEffects::blindsRegion(400, 33, 1);
+    const QRegion first = WindowAnimation::blindsRegion(400, 33, 1);
     EXPECT_EQ(first.rectCount(), 34);
     EXPECT_TRUE(first.contains(QPoint(0, 0)));
     EXPECT_TRUE(first.contains(QPoint(399, 16)));
     EXPECT_FALSE(first.contains(QPoint(0, 1)));
 
-    const QRegion last = WindowEffects::blindsRegion(400, 33, 16);
+    const QRegion last = WindowAnimation::blindsRegion(400, 33, 16);
     // Strips of full pitch touch: the top 34 × 16 = 544 pixels are covered without a gap.
     EXPECT_EQ(last, QRegion(0, 0, 400, 544));
 }
@@ -21,7 +21,7 @@ TEST(Blinds, FramesGrowFromNothingToTouchingStrips)
 TEST(Blinds, ConcealIsTheWindowMinusTheStrips)
 {
     const QRect window(0, 0, 400, 145);
-    const QRegion strips = WindowEffects::blindsRegion(400, 33, 4);
+    const QRegion strips = WindowAnimation::blindsRegion(400, 33, 4);
     const QRegion shape = QRegion(window).xored(strips);
     EXPECT_FALSE(shape.contains(QPoint(10, 2)));   // inside the first strip
     EXPECT_TRUE(shape.contains(QPoint(10, 6)));    // between strips
@@ -43,7 +43,7 @@ TEST_P(ShrinkSteps, CollapseTowardTheScreenCentre)
 {
     const ShrinkCase c = GetParam();
     // A 1163 × 692 window on a 1920 × 1080 screen: w20 = 58, h20 = 34.
-    EXPECT_EQ(WindowEffects::shrinkStep(c.style, c.step, 1163, 692, 1163, 692, QSize(1920, 1080)),
+    EXPECT_EQ(WindowAnimation::shrinkStep(c.style, c.step, 1163, 692, 1163, 692, QSize(1920, 1080)),
               c.expected);
 }
 

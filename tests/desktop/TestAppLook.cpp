@@ -2,12 +2,14 @@
 // stay in their window, and only what acts on a click looks clickable.
 
 #include "AboutPage.h"
-#include "AppServices.h"
+#include "Application.h"
 #include "HomePage.h"
 #include "HttpRequest.h"
 #include "MainWindow.h"
 #include "MessageWindow.h"
+#include "ModalWait.h"
 #include "PictureButton.h"
+#include "PresetDialogs.h"
 #include "SettingsStore.h"
 #include "SplashWindow.h"
 #include "TaskDialogBox.h"
@@ -16,7 +18,7 @@
 #include "UiStyle.h"
 #include "WindowEffects.h"
 #include "WindowFrame.h"
-#include "WorkerThreads.h"
+#include "Worker.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,8 +68,8 @@ protected:
     void SetUp() override
     {
         UiStyle::applyApplicationLook();
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::MessageWindow);
+        PresetDialogs::show(DialogKind::TaskDialog);
     }
 };
 
@@ -154,7 +156,7 @@ TEST_F(AppLookTest, TheSplashStripShowsItsPictureAndTheMainWindowKeepsItsSeparat
     SplashWindow splash;
     splash.showStage(QStringLiteral("国内CTF比赛数据加载中..."));
     splash.ensurePolished();
-    const QImage strip = splash.stagePicture->grab().toImage();
+    const QImage strip = splash.findChild<QLabel*>(QStringLiteral("图片框EX2"))->grab().toImage();
     EXPECT_LT(shareOfColour(strip, separatorGrey), 0.2);
 
     // The rule is the main window's: there a control of that name is the grey separator line.
@@ -176,7 +178,8 @@ TEST_F(AppLookTest, ASplashDestroyedDuringItsRevealEndsTheReveal)
     QTimer::singleShot(10, [&] { delete splash.data(); });
     QElapsedTimer clock;
     clock.start();
-    WindowEffects::revealBlinds(splash.data(), 2, 33);
+    EXPECT_TRUE(
+        waitForSignal(WindowAnimation::revealBlinds(splash.data(), 2, 33), &WindowAnimation::finished));
     EXPECT_TRUE(splash.isNull());
     EXPECT_LT(clock.elapsed(), 2000);
 }
@@ -191,11 +194,15 @@ TEST_F(AppLookTest, AboutLinksWithoutAnActionDoNotLookClickable)
         PictureButton* button;
         bool acts;
     };
-    const Link links[] = {{page.videoPageButton, true},
-                          {page.musicPageButton, true},
-                          {page.contactButton, false},
-                          {page.supportButton, false}};
+    const auto button = [&page](const char* name) {
+        return page.findChild<PictureButton*>(QString::fromUtf8(name));
+    };
+    const Link links[] = {{button("图片按钮EX_首页介绍5"), true},
+                          {button("图片按钮EX_首页介绍6"), true},
+                          {button("图片按钮EX_首页介绍7"), false},
+                          {button("图片按钮EX_首页介绍8"), false}};
     for (const Link& link : links) {
+        ASSERT_NE(link.button, nullptr);
         SCOPED_TRACE(link.button->objectName().toStdString());
         EXPECT_EQ(link.button->cursor().shape() == Qt::PointingHandCursor, link.acts);
         const QImage idle = picture(link.button, false);
@@ -221,19 +228,28 @@ protected:
     }
     void TearDown() override
     {
-        AppServices::workers().stopAll(2000);
+        program.reset();
+        Worker::stopAll(2000);
         resetHttpShutdownForTesting();
+    }
+
+    MainWindow* startProgram()
+    {
+        program = std::make_unique<Application>(Application::Options{.showSplash = false});
+        program->start();
+        return program->mainWindow();
     }
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
+    std::unique_ptr<Application> program;
 };
 
 TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndLooksClickable)
 {
-    auto* window = new MainWindow(nullptr, false);
+    MainWindow* window = startProgram();
     window->show();
-    QLabel* version = window->versionLabel;
+    QLabel* version = window->findChild<QLabel*>(QStringLiteral("标签EX_版本"));
     EXPECT_EQ(version->text(), QStringLiteral("Ver.1.1.0"));
     // A click checks for updates: it shows the hand and changes colour under the mouse.
     EXPECT_EQ(version->cursor().shape(), Qt::PointingHandCursor);
@@ -253,9 +269,9 @@ TEST_F(ProgramWindowTest, TheVersionLabelIsReadAsItsTextAndLooksClickable)
     EXPECT_EQ(main->text(QAccessible::Name), QStringLiteral("Vantrel by.Dunmoor"));
 
     // The separator of the main window is still drawn by its rule.
-    EXPECT_GT(shareOfColour(window->columnDivider->grab().toImage(), 0xFFE3E6EA), 0.9);
-    window->exitProgram();
-    QTest::qWait(50);
+    EXPECT_GT(
+        shareOfColour(window->findChild<QWidget*>(QStringLiteral("图片框EX2"))->grab().toImage(), 0xFFE3E6EA),
+        0.9);
 }
 
 TEST_F(ProgramWindowTest, StartUpCompletesAtTheFirstPollOnceTheLoadersHaveReported)
@@ -264,15 +280,14 @@ TEST_F(ProgramWindowTest, StartUpCompletesAtTheFirstPollOnceTheLoadersHaveReport
     // one-second poll, which then completes start-up.
     QElapsedTimer clock;
     clock.start();
-    auto* window = new MainWindow(nullptr, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->startupComplete(); }, 5000));
+    MainWindow* window = startProgram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->startupComplete(); }, 5000));
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 1000);
     EXPECT_LT(elapsed, 1700);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(window->homePage->domesticRegistrationOpenLabel->text(), QStringLiteral("0个"));
-    window->exitProgram();
-    QTest::qWait(50);
+    EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("标签EX_国内_报名进行"))->text(),
+              QStringLiteral("0个"));
 }
 
 } // namespace

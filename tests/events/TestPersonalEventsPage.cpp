@@ -9,6 +9,7 @@
 #include "FeedPagesTestSupport.h"
 #include "MessageWindow.h"
 #include "PersonalEventList.h"
+#include "PresetDialogs.h"
 #include "ProfileFile.h"
 #include "ReminderList.h"
 #include "ValueLabel.h"
@@ -87,9 +88,9 @@ protected:
         // A toast of the test before may still be lifting.
         ASSERT_TRUE(waitFor([] { return Toast::currentWindow() == nullptr; }, 2000));
         Clock::setFixedNowForTesting(fixedNow);
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
-        MessageWindow::recordShown({});
-        PersonalEventList::setExportPathForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::MessageWindow);
+        PresetDialogs::forget(DialogKind::MessageWindow);
+        PresetDialogs::show(DialogKind::SaveFileDialog);
         mainWindow.setObjectName(u"MainWindow"_s);
         mainWindow.setGeometry(100, 80, 1163, 692);
         mainWindow.show();
@@ -98,8 +99,8 @@ protected:
     }
     void TearDown() override
     {
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
-        PersonalEventList::setExportPathForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::MessageWindow);
+        PresetDialogs::show(DialogKind::SaveFileDialog);
         Clock::setFixedNowForTesting({});
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<CompetitionDetailWindow*>(widget) || qobject_cast<EventEditorWindow*>(widget))
@@ -307,7 +308,7 @@ TEST_F(PersonalEventsPageTest, OtherRefreshesLeaveAnOpenEditorAndItsTypingAlone)
 
     page->refresh();
     page->refreshButton->click();
-    MessageWindow::setPresetAnswerForTesting(0);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
     select(u"甲"_s);
     page->deleteButton->click();
 
@@ -344,11 +345,12 @@ TEST_F(PersonalEventsPageTest, ModifyAndDeleteWithoutASelectionReportAndChangeNo
     EXPECT_TRUE(toastIsOn(&mainWindow));
     EXPECT_EQ(openEditorCount(), 0);
 
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     page->deleteButton->click();
     EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s);
-    EXPECT_FALSE(MessageWindow::lastShownForTesting().has_value() &&
-                 MessageWindow::lastShownForTesting()->message == u"是否删除当前选中赛事信息？");
+    EXPECT_FALSE(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow).has_value() &&
+                 PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow)->message ==
+                     u"是否删除当前选中赛事信息？");
     EXPECT_EQ(names(page->list()), QStringList{u"甲"_s});
 
     for (QPushButton* button : {page->detailsButton, page->reminderButton}) {
@@ -364,9 +366,10 @@ TEST_F(PersonalEventsPageTest, DeleteAsksAndRemovesOnlyWhenConfirmed)
     addSaved(u"甲"_s);
     addSaved(u"乙"_s);
     select(u"甲"_s);
-    MessageWindow::setPresetAnswerForTesting(0);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
     page->deleteButton->click();
-    const std::optional<MessageWindowParameters> asked = MessageWindow::lastShownForTesting();
+    const std::optional<MessageWindowParameters> asked =
+        PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->title, u"提示"_s);
     EXPECT_EQ(asked->icon, MessageIcon::Question);
@@ -381,7 +384,7 @@ TEST_F(PersonalEventsPageTest, DeleteAsksAndRemovesOnlyWhenConfirmed)
     EXPECT_EQ(names(page->list()), (QStringList{u"甲"_s, u"乙"_s}));
     EXPECT_EQ(Toast::currentWindow(), nullptr);
 
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     page->deleteButton->click();
     EXPECT_EQ(currentToastText(), u"赛事删除成功！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
@@ -460,16 +463,17 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
     EXPECT_EQ(openEditor(), editor);
 
     // Esc with typing asks; cancelling keeps the window and the typing.
-    MessageWindow::setPresetAnswerForTesting(0);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
     QTest::keyClick(editor->linkEdit, Qt::Key_Escape);
-    ASSERT_TRUE(MessageWindow::lastShownForTesting().has_value());
-    EXPECT_EQ(MessageWindow::lastShownForTesting()->message, u"是否放弃已填写的赛事信息？"_s);
+    ASSERT_TRUE(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow).has_value());
+    EXPECT_EQ(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow)->message,
+              u"是否放弃已填写的赛事信息？"_s);
     ASSERT_FALSE(watched.isNull());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->nameEdit->text(), u"甲"_s);
 
     // Confirming closes it without saving.
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     QTest::keyClick(editor->linkEdit, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return watched.isNull(); }, 2000));
     EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
@@ -479,13 +483,17 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
     const QPointer<EventEditorWindow> typedIn(openEditor());
     ASSERT_FALSE(typedIn.isNull());
     typedIn->notesEdit->setText(u"写了点东西"_s);
-    MessageWindow::setPresetAnswerForTesting(0);
-    MessageWindow::recordShown({});
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
+    PresetDialogs::forget(DialogKind::MessageWindow);
     EXPECT_FALSE(typedIn->close());
     ASSERT_TRUE(waitFor(
-        [] { return MessageWindow::lastShownForTesting()->message == u"是否放弃已填写的赛事信息？"; }, 2000));
+        [] {
+            const auto asked = PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
+            return asked && asked->message == u"是否放弃已填写的赛事信息？";
+        },
+        2000));
     EXPECT_TRUE(typedIn->isVisible());
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     EXPECT_FALSE(typedIn->close());
     ASSERT_TRUE(waitFor([&] { return typedIn.isNull(); }, 2000));
 
@@ -493,11 +501,11 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
     page->addButton->click();
     const QPointer<EventEditorWindow> untouched(openEditor());
     ASSERT_FALSE(untouched.isNull());
-    MessageWindow::setPresetAnswerForTesting(std::nullopt);
-    MessageWindow::recordShown({.title = u"未问"_s});
+    PresetDialogs::show(DialogKind::MessageWindow);
+    PresetDialogs::forget(DialogKind::MessageWindow);
     QTest::keyClick(untouched->nameEdit, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return untouched.isNull(); }, 2000));
-    EXPECT_EQ(MessageWindow::lastShownForTesting()->title, u"未问"_s);
+    EXPECT_EQ(PresetDialogs::count(DialogKind::MessageWindow), 0);
 }
 
 TEST_F(PersonalEventsPageTest, AddOrModifyOverUnsavedTypingAsksBeforeReplacingIt)
@@ -509,12 +517,12 @@ TEST_F(PersonalEventsPageTest, AddOrModifyOverUnsavedTypingAsksBeforeReplacingIt
     editor->nameEdit->setText(u"打了一半"_s);
 
     select(u"甲"_s);
-    MessageWindow::setPresetAnswerForTesting(0);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
     page->modifyButton->click();
     EXPECT_EQ(openEditor(), editor);
     EXPECT_EQ(editor->nameEdit->text(), u"打了一半"_s);
 
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     page->modifyButton->click();
     EXPECT_EQ(openEditor(), editor);
     EXPECT_EQ(openEditorCount(), 1);
@@ -522,7 +530,7 @@ TEST_F(PersonalEventsPageTest, AddOrModifyOverUnsavedTypingAsksBeforeReplacingIt
     EXPECT_FALSE(editor->hasUnsavedInput());
 
     // Without typing the open editor is reused without a question.
-    MessageWindow::setPresetAnswerForTesting(0);
+    PresetDialogs::answer(DialogKind::MessageWindow, 0);
     page->addButton->click();
     EXPECT_EQ(openEditor(), editor);
     EXPECT_EQ(editor->nameEdit->text(), QString());
@@ -573,7 +581,7 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
     select(u"甲"_s);
     page->reminderButton->click();
     EXPECT_EQ(reminders.sectionNames(), QStringList{u"甲"_s});
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     page->deleteButton->click();
     EXPECT_EQ(reminders.sectionNames(), QStringList());
 }
@@ -642,7 +650,7 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(u"我的赛事.ics"_s);
-    PersonalEventList::setExportPathForTesting(path);
+    PresetDialogs::answer(DialogKind::SaveFileDialog, path);
     page->exportButton->click();
     EXPECT_EQ(currentToastText(), u"已导出3个日程！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
@@ -676,18 +684,18 @@ TEST_F(PersonalEventsPageTest, ExportCancelledOrWithoutTimesWritesNothing)
     QTemporaryDir folder;
     const QString path = folder.filePath(u"x.ics"_s);
 
-    PersonalEventList::setExportPathForTesting(QString());
+    PresetDialogs::answer(DialogKind::SaveFileDialog, QString());
     page->exportButton->click();
     EXPECT_EQ(Toast::currentWindow(), nullptr);
 
-    PersonalEventList::setExportPathForTesting(path);
+    PresetDialogs::answer(DialogKind::SaveFileDialog, path);
     page->exportButton->click();
     EXPECT_EQ(currentToastText(), u"没有可导出的赛事时间！"_s);
     EXPECT_FALSE(QFile::exists(path));
 
     // A folder that cannot be written is reported, not called a success.
     addSaved(u"甲"_s);
-    PersonalEventList::setExportPathForTesting(folder.filePath(u"no/such/folder/x.ics"_s));
+    PresetDialogs::answer(DialogKind::SaveFileDialog, folder.filePath(u"no/such/folder/x.ics"_s));
     page->exportButton->click();
     EXPECT_EQ(currentToastText(), u"日历导出失败！"_s);
 }
@@ -708,10 +716,10 @@ protected:
                              u"{\"name\":\"A/B 联赛\",\"type\":\"线上\",\"status\":0},"
                              u"{\"name\":\"未知状态赛\",\"bmks\":\"2026年05月01日 09:00\",\"status\":7}]}}"_s;
         server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(json));
-        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds->setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         domestic = std::make_unique<DomesticListPage>(feeds, &mainWindow);
         setUpCompetitionColumns(domestic->list(), nullptr, nullptr);
-        ASSERT_TRUE(feeds.loadDomesticFeed());
+        ASSERT_TRUE(feeds->loadDomesticFeed());
         ASSERT_EQ(domestic->list()->topLevelItemCount(), 3);
     }
 
@@ -721,18 +729,18 @@ protected:
             domestic->list()->setCurrentItem(domestic->list()->topLevelItem(row));
         else
             domestic->list()->clearSelection();
-        domestic->addToPersonalButton->click();
+        domestic->addToPersonalButton()->click();
     }
 
     TestHttpServer server;
-    FeedClient feeds;
+    std::shared_ptr<FeedClient> feeds = std::make_shared<FeedClient>();
     std::unique_ptr<DomesticListPage> domestic;
 };
 
 TEST_F(CopyFromDomesticTest, CopiesTheSelectedCompetitionWithoutRefillingThePersonalList)
 {
     auto* button = domestic->findChild<QPushButton*>(u"按钮EX5"_s);
-    ASSERT_EQ(button, domestic->addToPersonalButton);
+    ASSERT_EQ(button, domestic->addToPersonalButton());
     EXPECT_EQ(button->text(), u"添加到我的赛事"_s);
 
     copyRow(0);

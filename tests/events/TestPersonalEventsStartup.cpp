@@ -12,6 +12,7 @@
 #include "SplashWindow.h"
 #include "ValueLabel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -78,14 +79,18 @@ protected:
 TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashIsUp)
 {
     installWindowsData();
-    auto* splash = new SplashWindow;
-    splash->show();
-    const QPointer<SplashWindow> splashAlive(splash);
-    auto* window = new MainWindow(splash, false);
+    options.showSplash = true;
+    MainWindow* window = startProgram();
+    QPointer<SplashWindow> splash;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<SplashWindow*>(top))
+            splash = found;
+    }
+    ASSERT_FALSE(splash.isNull());
 
     // The loader runs on its worker from the window's creation on; its rows reach the list through the
     // event loop, which has not run yet.
-    QTreeWidget* list = window->eventsPage->list();
+    QTreeWidget* list = window->eventsPage()->list();
     ASSERT_EQ(list->topLevelItemCount(), 0);
     int fills = 0;
     bool filledOnUiThread = false;
@@ -94,16 +99,16 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [&] {
         ++fills;
         filledOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        splashUpWhenFilled = splashAlive && splashAlive->isVisible();
-        completeWhenFilled = window->startupComplete();
+        splashUpWhenFilled = splash && splash->isVisible();
+        completeWhenFilled = app->startupComplete();
     });
-    ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return app->startupComplete(); }, 15000));
 
     EXPECT_EQ(fills, 1);
     EXPECT_TRUE(filledOnUiThread);
     EXPECT_TRUE(splashUpWhenFilled);
     EXPECT_FALSE(completeWhenFilled);
-    EXPECT_TRUE(splashAlive.isNull());
+    EXPECT_TRUE(splash.isNull());
 
     // The Windows file's events with the phases of now (2026-03-10 12:00); the duplicate section in
     // other letter case is the first one's.
@@ -120,9 +125,9 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
 
     // The phases were written back before start-up completed, so the home page counts what the list
     // shows.
-    EXPECT_EQ(window->homePage->personalRegistrationOpenLabel->text(), u"1个"_s);
-    EXPECT_EQ(window->homePage->personalRegistrationClosedLabel->text(), u"0个"_s);
-    EXPECT_EQ(window->homePage->personalRunningLabel->text(), u"1个"_s);
+    EXPECT_EQ(control<QLabel>(u"标签EX_个人_报名进行"_s)->text(), u"1个"_s);
+    EXPECT_EQ(control<QLabel>(u"标签EX_个人_报名结束"_s)->text(), u"0个"_s);
+    EXPECT_EQ(control<QLabel>(u"标签EX_个人_比赛进行"_s)->text(), u"1个"_s);
 
     // Only the 比赛状态 lines changed: every other byte of the file, comments, blanks around "=", the
     // line without "=", the duplicate section, stays as Windows wrote it.
@@ -140,42 +145,43 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
 
     // The sheet saved under the name in other letter case is the event's.
     list->setCurrentItem(list->topLevelItem(0));
-    window->eventsPage->detailsButton->click();
+    window->eventsPage()->detailsButton->click();
     DomesticDetailWindow* details = DomesticDetailWindow::findOpen();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->notesLabel->text(), u"个人赛"_s);
     EXPECT_EQ(details->registrationEndLabel->text(), u"2026年03月20日18时00分"_s);
-    delete window;
 }
 
 TEST_F(PersonalEventsStartupTest, ChoosingThePageRefillsTheListBeforeItShows)
 {
     MainWindow* window = startMainWindow();
-    ASSERT_TRUE(window->startupComplete());
-    QTreeWidget* list = window->eventsPage->list();
+    ASSERT_TRUE(app->startupComplete());
+    QTreeWidget* list = window->eventsPage()->list();
     EXPECT_EQ(list->topLevelItemCount(), 0);
+    auto* pages = control<QStackedWidget>(u"选择夹EX1"_s);
+    auto* eventsButton = control<PictureButton>(u"图片按钮EX_我的赛事"_s);
 
     EventStore::writeEventField(u"新赛事"_s, u"报名开始"_s, u"2026年04月01日 09:00"_s);
-    window->eventsButton->click();
-    EXPECT_EQ(window->pageStack->currentWidget(), window->eventsPage);
+    eventsButton->click();
+    EXPECT_EQ(pages->currentWidget(), window->eventsPage());
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(rowTexts(list, 0).value(5), u"报名未开始"_s);
     EXPECT_EQ(EventStore::readEventField(u"新赛事"_s, u"比赛状态"_s), u"报名未开始"_s);
 
-    window->homeButton->click();
+    control<PictureButton>(u"图片按钮EX_首页介绍"_s)->click();
     EventStore::writeEventField(u"又一个"_s, u"比赛结束"_s, u"2026年01月01日"_s);
-    window->homePage->personalJumpButton->click();
-    EXPECT_EQ(window->pageStack->currentWidget(), window->eventsPage);
-    EXPECT_TRUE(window->eventsButton->isSelected());
+    control<QToolButton>(u"图片按钮EX_挑转2"_s)->click();
+    EXPECT_EQ(pages->currentWidget(), window->eventsPage());
+    EXPECT_TRUE(eventsButton->isSelected());
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(rowTexts(list, 1).value(5), u"比赛已结束"_s);
 
     // The editor belongs to the main window and goes with it.
-    window->eventsPage->addButton->click();
-    const QPointer<EventEditorWindow> editor(window->eventsPage->editor());
+    window->eventsPage()->addButton->click();
+    const QPointer<EventEditorWindow> editor(window->eventsPage()->editor());
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(editor->parentWidget(), window);
-    window->exitProgram();
+    ASSERT_TRUE(exitProgram());
     EXPECT_TRUE(editor.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -57,14 +57,14 @@ int main(int argc, char** argv)
 
     FramelessWindow mainWindow;
     mainWindow.setGeometry(100, 60, 1163, 692);
-    FeedClient feeds;
-    feeds.setBaseUrl(server.serveSampleCalendars());
+    auto feeds = std::make_shared<FeedClient>();
+    feeds->setBaseUrl(server.serveSampleCalendars());
     DomesticListPage domestic(feeds, &mainWindow);
     InternationalListPage global(feeds, &mainWindow);
     HomePage home;
     setUpCompetitionColumns(domestic.list(), global.list(), nullptr);
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
+    feeds->loadDomesticFeed();
+    feeds->loadGlobalFeed();
 
     bool ok = true;
     for (QWidget* page :
@@ -91,8 +91,14 @@ int main(int argc, char** argv)
     Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     home.showGreeting();
     HomeStatistics statistics(feeds, &home, &EventStore::countEventStatuses);
-    statistics.computeHomeStatistics();
-    ok &= statistics.statisticsDone.load();
+    bool finished = false;
+    QObject::connect(&statistics, &HomeStatistics::runFinished, [&](bool wrote) {
+        ok &= wrote;
+        finished = true;
+    });
+    statistics.start(HomeStatistics::Run::Complete);
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ok &= save(&home, folder, QStringLiteral("home.png"));
     return ok ? 0 : 1;
 }

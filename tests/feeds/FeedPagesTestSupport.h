@@ -75,7 +75,7 @@ inline void runOnWorker(const std::function<void()>& job)
 inline QString currentToastText()
 {
     auto* window = qobject_cast<ToastWindow*>(Toast::currentWindow());
-    return window ? window->textLabel->text() : QString();
+    return window ? window->findChild<QLabel*>(QStringLiteral("透明标签1"))->text() : QString();
 }
 
 inline bool toastIsOn(const QWidget* anchor)

@@ -59,7 +59,7 @@ class CompetitionPagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds->setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         mainWindow.setObjectName(u"MainWindow"_s);
         mainWindow.setGeometry(100, 80, 1163, 692);
         mainWindow.show();
@@ -82,13 +82,13 @@ protected:
     // Loads both feeds the way start-up does: on worker threads, rows handed to the lists.
     void loadBoth()
     {
-        runOnWorker([this] { feeds.loadDomesticFeed(); });
-        runOnWorker([this] { feeds.loadGlobalFeed(); });
+        runOnWorker([this] { feeds->loadDomesticFeed(); });
+        runOnWorker([this] { feeds->loadGlobalFeed(); });
     }
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    FeedClient feeds;
+    std::shared_ptr<FeedClient> feeds = std::make_shared<FeedClient>();
     FramelessWindow mainWindow;
     std::unique_ptr<DomesticListPage> domesticPage;
     std::unique_ptr<InternationalListPage> internationalPage;
@@ -133,8 +133,8 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
 {
     serveFixtures();
     // The domestic load runs on a worker (start-up), the international one on this thread.
-    runOnWorker([this] { feeds.loadDomesticFeed(); });
-    feeds.loadGlobalFeed();
+    runOnWorker([this] { feeds->loadDomesticFeed(); });
+    feeds->loadGlobalFeed();
 
     const QTreeWidget* domestic = domesticPage->list();
     ASSERT_EQ(domestic->topLevelItemCount(), 23);
@@ -164,7 +164,7 @@ TEST_F(CompetitionPagesTest, ListsShowTheRowsOfBothFeeds)
         EXPECT_EQ(rowTexts(global, row), QStringList(4, QString())) << "row " << row;
 
     // A second load replaces the rows instead of adding to them.
-    runOnWorker([this] { feeds.loadDomesticFeed(); });
+    runOnWorker([this] { feeds->loadDomesticFeed(); });
     EXPECT_EQ(domestic->topLevelItemCount(), 23);
 }
 
@@ -440,36 +440,43 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
             TestHttpServer gone;
             deadUrl = gone.baseUrl();
         }
-        feeds.setBaseUrl(deadUrl + u"/feeds/"_s);
+        feeds->setBaseUrl(deadUrl + u"/feeds/"_s);
     }
     CompetitionListPage* page = c.kind == FeedKind::Domestic
                                     ? static_cast<CompetitionListPage*>(domesticPage.get())
                                     : static_cast<CompetitionListPage*>(internationalPage.get());
-    QList<FeedKind> hookCalls;
-    page->setRefreshHook([&](FeedKind kind) { hookCalls << kind; });
+    QList<FeedKind> refreshedCalls;
+    QObject::connect(page, &CompetitionListPage::refreshed, page,
+                     [&](FeedKind kind) { refreshedCalls << kind; });
 
     bool sawWaitingState = false;
     QTimer::singleShot(100, [&] {
         const auto* notice = mainWindow.findChild<NoticeWindow*>();
         sawWaitingState = !page->refreshButton()->isEnabled() && notice && notice->isVisible() &&
-                          notice->textLabel->text() == u"数据刷新中，请稍后..."_s;
+                          notice->findChild<QLabel*>(u"标签EX1"_s)->text() == u"数据刷新中，请稍后..."_s;
     });
+    const qsizetype requestsBefore = server.requests().size();
     QElapsedTimer elapsed;
     elapsed.start();
     page->refreshButton()->click();
+    // A second click while the refresh runs does nothing.
+    page->refreshButton()->click();
+    page->refresh();
 
+    ASSERT_TRUE(waitFor([&] { return !page->isRefreshing(); }, 10000));
     EXPECT_EQ(currentToastText(), c.toast);
     EXPECT_TRUE(toastIsOn(&mainWindow));
-    EXPECT_GE(elapsed.elapsed(), 500 + Toast::displayMs);
-    EXPECT_EQ(hookCalls, c.serverUp ? QList<FeedKind>{c.kind} : QList<FeedKind>{});
+    // Half a second passes between the end of the load and the report.
+    EXPECT_GE(elapsed.elapsed(), 500);
+    EXPECT_EQ(refreshedCalls, c.serverUp ? QList<FeedKind>{c.kind} : QList<FeedKind>{});
     EXPECT_TRUE(page->refreshButton()->isEnabled());
-    EXPECT_TRUE(feeds.feedRefreshDone);
     EXPECT_EQ(page->list()->topLevelItemCount(), c.rowsAfter);
+    EXPECT_EQ(server.requests().size() - requestsBefore, c.serverUp ? 1 : 0);
     if (c.serverUp) {
         EXPECT_TRUE(sawWaitingState);
         EXPECT_FALSE(page->list()->topLevelItem(0)->text(0).isEmpty());
     }
-    // The notice closes itself at its first tick after the load.
+    // The notice went when the load ended.
     for (const NoticeWindow* notice : mainWindow.findChildren<NoticeWindow*>())
         EXPECT_FALSE(notice->isVisible());
 }
@@ -526,12 +533,12 @@ TEST_F(CompetitionPagesTest, TenThousandRowsFillWithoutFreezingTheWindow)
     auto filled = [&] { return list->topLevelItemCount() == FeedClient::maxDomesticRows; };
     QElapsedTimer elapsed;
     elapsed.start();
-    const qint64 firstLoad = longestStallWhileLoading([this] { feeds.loadDomesticFeed(); }, filled);
+    const qint64 firstLoad = longestStallWhileLoading([this] { feeds->loadDomesticFeed(); }, filled);
     const qint64 firstMs = elapsed.restart();
     ASSERT_TRUE(filled());
     EXPECT_EQ(list->topLevelItem(9999)->text(0), u"赛事9999"_s);
     // A second load first clears the 10,000 rows it replaces.
-    const qint64 secondLoad = longestStallWhileLoading([this] { feeds.loadDomesticFeed(); }, filled);
+    const qint64 secondLoad = longestStallWhileLoading([this] { feeds->loadDomesticFeed(); }, filled);
     const qint64 secondMs = elapsed.elapsed();
     ASSERT_TRUE(filled());
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -107,9 +108,6 @@ TEST_F(FeedClientTest, LoadsTheSampleDomesticFeed)
 
     EXPECT_TRUE(client.loadDomesticFeed());
     EXPECT_EQ(stages, QList<FeedKind>{FeedKind::Domestic});
-    EXPECT_TRUE(client.domesticFeedLoaded);
-    EXPECT_TRUE(client.feedRefreshDone);
-    EXPECT_FALSE(client.globalFeedLoaded);
     EXPECT_EQ(client.domesticFeedText(), QString::fromUtf8(readFixture(u"feeds/CN.json"_s)));
     EXPECT_EQ(server.requests().value(0).path, u"/feeds/CN.b64"_s);
 
@@ -147,9 +145,6 @@ TEST_F(FeedClientTest, LoadsTheSampleInternationalFeedAsAHundredRows)
 {
     serveFixtures();
     EXPECT_TRUE(client.loadGlobalFeed());
-    EXPECT_TRUE(client.globalFeedLoaded);
-    EXPECT_TRUE(client.feedRefreshDone);
-    EXPECT_FALSE(client.domesticFeedLoaded);
     EXPECT_EQ(client.globalFeedText(), QString::fromUtf8(readFixture(u"feeds/Global.json"_s)));
 
     ASSERT_EQ(globalSink.rows.size(), 100);
@@ -258,26 +253,20 @@ class FeedFailure : public FeedClientTest, public ::testing::WithParamInterface<
 {
 };
 
-// A body that is missing or does not decode to JSON is a failed load: false, an empty stored text (so
-// later readers see no stale or half-read feed), and the flags still set.
-TEST_P(FeedFailure, FailedLoadLeavesEmptyTextAndSetsFlags)
+// A body that is missing or does not decode to JSON is a failed load: false and an empty stored text, so
+// later readers see no stale or half-read feed.
+TEST_P(FeedFailure, FailedLoadLeavesEmptyText)
 {
     const FailureCase& c = GetParam();
     server.serveFile(u"/feeds/CN.b64"_s, fixturePath(u"feeds/CN.b64"_s));
     server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
     ASSERT_TRUE(client.loadDomesticFeed());
     ASSERT_TRUE(client.loadGlobalFeed());
-    client.domesticFeedLoaded = false;
-    client.globalFeedLoaded = false;
-    client.feedRefreshDone = false;
 
     server.serveBody(u"/feeds/CN.b64"_s, c.body, c.status);
     server.serveBody(u"/feeds/Global.b64"_s, c.body, c.status);
     EXPECT_FALSE(client.loadDomesticFeed());
     EXPECT_FALSE(client.loadGlobalFeed());
-    EXPECT_TRUE(client.domesticFeedLoaded);
-    EXPECT_TRUE(client.globalFeedLoaded);
-    EXPECT_TRUE(client.feedRefreshDone);
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(client.globalFeedText(), QString());
     EXPECT_EQ(domesticSink.rows.size(), 0);
@@ -295,16 +284,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"nested too deep", 200,
                                   encodeFeed(QString(600, u'[') + QString(600, u']'))}));
 
-TEST_F(FeedClientTest, ServerDownSetsFlagsAndReportsFailure)
+TEST_F(FeedClientTest, ServerDownReportsFailure)
 {
     const int port = closedLocalPort();
     ASSERT_GT(port, 0);
     client.setBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(port));
     EXPECT_FALSE(client.loadDomesticFeed());
     EXPECT_FALSE(client.loadGlobalFeed());
-    EXPECT_TRUE(client.domesticFeedLoaded);
-    EXPECT_TRUE(client.globalFeedLoaded);
-    EXPECT_TRUE(client.feedRefreshDone);
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(client.globalFeedText(), QString());
     EXPECT_EQ(domesticSink.clears, 1);
@@ -317,11 +303,18 @@ TEST_F(FeedClientTest, BothFeedsLoadAtOnceOnTwoThreads)
     serveFixtures();
     bool domesticOk = false;
     bool globalOk = false;
-    std::thread domestic([&] { domesticOk = client.loadDomesticFeed(); });
-    std::thread global([&] { globalOk = client.loadGlobalFeed(); });
+    std::atomic<int> running = 2;
+    std::thread domestic([&] {
+        domesticOk = client.loadDomesticFeed();
+        --running;
+    });
+    std::thread global([&] {
+        globalOk = client.loadGlobalFeed();
+        --running;
+    });
     // Readers meanwhile only ever see a whole text or none.
     const QString domesticJsonText = QString::fromUtf8(readFixture(u"feeds/CN.json"_s));
-    while (!client.domesticFeedLoaded || !client.globalFeedLoaded) {
+    while (running > 0) {
         const QString seen = client.domesticFeedText();
         EXPECT_TRUE(seen.isEmpty() || seen == domesticJsonText);
         QThread::msleep(1);
@@ -347,7 +340,6 @@ TEST_F(FeedClientTest, AStopRequestEndsALoadThatWaitsForTheServer)
     delete worker;
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(client.domesticFeedLoaded);
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(domesticSink.rows.size(), 0);
 }

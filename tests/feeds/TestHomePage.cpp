@@ -6,10 +6,9 @@
 
 #include <QAccessible>
 #include <QFrame>
+#include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
-#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -18,16 +17,23 @@ namespace {
 
 // The eight count labels in a fixed order: domestic 报名进行, 报名结束, 比赛进行; international 即将开始,
 // 比赛进行; personal 报名进行, 报名结束, 比赛进行.
+const char* const countLabelNames[] = {"标签EX_国内_报名进行", "标签EX_国内_报名结束", "标签EX_国内_比赛进行",
+                                       "标签EX_国外_即将开始", "标签EX_国外_比赛进行", "标签EX_个人_报名进行",
+                                       "标签EX_个人_报名结束", "标签EX_个人_比赛进行"};
+
+QLabel* labelOf(const QWidget& page, const char* name)
+{
+    auto* label = page.findChild<QLabel*>(QString::fromUtf8(name));
+    EXPECT_NE(label, nullptr) << name;
+    return label;
+}
+
 QStringList countTexts(const HomePage& page)
 {
-    return {page.domesticRegistrationOpenLabel->text(),
-            page.domesticRegistrationClosedLabel->text(),
-            page.domesticRunningLabel->text(),
-            page.internationalOncomingLabel->text(),
-            page.internationalRunningLabel->text(),
-            page.personalRegistrationOpenLabel->text(),
-            page.personalRegistrationClosedLabel->text(),
-            page.personalRunningLabel->text()};
+    QStringList result;
+    for (const char* name : countLabelNames)
+        result << labelOf(page, name)->text();
+    return result;
 }
 
 QStringList texts(std::initializer_list<int> counts)
@@ -43,16 +49,23 @@ class HomePageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        feeds.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
+        feeds->setBaseUrl(server.baseUrl() + u"/feeds/"_s);
         page = std::make_unique<HomePage>();
         statistics = std::make_unique<HomeStatistics>(feeds, page.get(), &EventStore::countEventStatuses);
     }
     void TearDown() override
     {
         Clock::setFixedNowForTesting({});
-        // A run's worker still unlocks and clears its flag after the counts are shown: the statistics
-        // must outlive it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !statistics->isRunning(); }, 5000));
+    }
+
+    // Starts a run and waits for its end on this thread; whether it wrote the labels.
+    bool runToItsEnd(HomeStatistics::Run run)
+    {
+        QSignalSpy finished(statistics.get(), &HomeStatistics::runFinished);
+        EXPECT_TRUE(statistics->start(run));
+        EXPECT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 5000));
+        return !finished.isEmpty() && finished.first().value(0).toBool();
     }
 
     // The examples: domestic statuses 0, 1, 1, 2, 3, 4, 3; five international entries, two "oncoming" and
@@ -81,7 +94,7 @@ protected:
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
-    FeedClient feeds;
+    std::shared_ptr<FeedClient> feeds = std::make_shared<FeedClient>();
     std::unique_ptr<HomePage> page;
     std::unique_ptr<HomeStatistics> statistics;
 };
@@ -89,21 +102,41 @@ protected:
 TEST_F(HomePageTest, StartsWithZeroCountsAndItsPanels)
 {
     EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(page->workTimeLabel->size(), QSize(248, 32));
-    EXPECT_TRUE(page->workTimeLabel->text().isEmpty());
-    EXPECT_GE(page->workTimeLabel->x(), page->greetingPanel->geometry().right());
-    EXPECT_EQ(page->greetingLabel->parentWidget(), page->greetingPanel);
-    EXPECT_EQ(page->announcementHeading->text(), u"软件公告"_s);
-    EXPECT_EQ(page->announcementLabel->text(), u"软件公告"_s);
-    EXPECT_EQ(page->announcementLabel->parentWidget(), page->announcementPanel);
-    const QToolButton* jumps[] = {page->domesticJumpButton, page->internationalJumpButton,
-                                  page->personalJumpButton};
-    const QString names[] = {u"图片按钮EX_挑转"_s, u"图片按钮EX_挑转1"_s, u"图片按钮EX_挑转2"_s};
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(jumps[i], nullptr);
-        EXPECT_EQ(jumps[i]->objectName(), names[i]);
-        EXPECT_FALSE(jumps[i]->accessibleName().isEmpty());
+    QLabel* workTime = page->workTimeLabel();
+    EXPECT_EQ(workTime->objectName(), u"标签EX17"_s);
+    EXPECT_EQ(workTime->size(), QSize(248, 32));
+    EXPECT_TRUE(workTime->text().isEmpty());
+    const auto* greetingPanel = page->findChild<QFrame*>(u"图片框EX12"_s);
+    ASSERT_NE(greetingPanel, nullptr);
+    EXPECT_GE(workTime->x(), greetingPanel->geometry().right());
+    EXPECT_EQ(labelOf(*page, "标签EX15")->parentWidget(), greetingPanel);
+    EXPECT_EQ(labelOf(*page, "标签EX8")->text(), u"软件公告"_s);
+    EXPECT_EQ(labelOf(*page, "标签EX18")->text(), u"软件公告"_s);
+    EXPECT_EQ(labelOf(*page, "标签EX18")->parentWidget(), page->findChild<QFrame*>(u"图片框EX11"_s));
+
+    // Each panel's jump button asks for its page.
+    QSignalSpy domestic(page.get(), &HomePage::domesticListRequested);
+    QSignalSpy international(page.get(), &HomePage::internationalListRequested);
+    QSignalSpy personal(page.get(), &HomePage::personalEventsRequested);
+    const std::pair<const char*, QSignalSpy*> jumps[] = {{"图片按钮EX_挑转", &domestic},
+                                                         {"图片按钮EX_挑转1", &international},
+                                                         {"图片按钮EX_挑转2", &personal}};
+    for (const auto& [name, spy] : jumps) {
+        auto* jump = page->findChild<QToolButton*>(QString::fromUtf8(name));
+        ASSERT_NE(jump, nullptr) << name;
+        EXPECT_FALSE(jump->accessibleName().isEmpty());
+        jump->click();
+        EXPECT_EQ(spy->size(), 1) << name;
     }
+    EXPECT_EQ(domestic.size() + international.size() + personal.size(), 3);
+}
+
+TEST_F(HomePageTest, TheAnnouncementIsShownAsPlainTextWithItsLineBreaks)
+{
+    page->showAnnouncement(u"<b>新版</b>\r\n第二行"_s);
+    QLabel* announcement = labelOf(*page, "标签EX18");
+    EXPECT_EQ(announcement->text(), u"<b>新版</b>\n第二行"_s);
+    EXPECT_EQ(announcement->textFormat(), Qt::PlainText);
 }
 
 TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
@@ -112,7 +145,7 @@ TEST_F(HomePageTest, GreetsByTheHourOfTheClock)
     for (const int hour : {6, 7, 23}) {
         Clock::setFixedNowForTesting(QDateTime(QDate(2026, 12, 1), QTime(hour, 30)));
         page->showGreeting();
-        EXPECT_EQ(page->greetingLabel->text(), greetingForHour(hour)) << hour;
+        EXPECT_EQ(labelOf(*page, "标签EX15")->text(), greetingForHour(hour)) << hour;
     }
 }
 
@@ -120,70 +153,65 @@ TEST_F(HomePageTest, CountsTheThreeSourcesOnce)
 {
     serveExampleFeeds();
     writeExampleEvents();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
+    feeds->loadDomesticFeed();
+    feeds->loadGlobalFeed();
 
-    statistics->computeHomeStatistics();
-    EXPECT_TRUE(statistics->statisticsDone);
+    EXPECT_TRUE(runToItsEnd(HomeStatistics::Run::Complete));
+    EXPECT_TRUE(statistics->isDone());
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
 
     // A later refresh of a feed that was there does not change the counts.
     server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJsonWithStatuses({1, 1, 1, 1})));
-    feeds.loadDomesticFeed();
+    feeds->loadDomesticFeed();
     statistics->feedRefreshed(FeedKind::Domestic);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
 }
 
-TEST_F(HomePageTest, RunsFromAWorkerAndThisThreadAtOnceWithoutDeadlock)
+TEST_F(HomePageTest, OneRunAtATime)
 {
     serveExampleFeeds();
-    writeExampleEvents();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
-
-    // A worker and this thread count at once; neither waits for the other while holding the run lock.
-    for (int round = 0; round < 20; ++round) {
-        statistics->statisticsDone = false;
-        page->domesticRegistrationOpenLabel->setText(u"0个"_s);
-        QThread* worker = QThread::create([this] { statistics->computeHomeStatistics(); });
-        worker->start();
-        statistics->computeHomeStatistics();
-        while (!worker->wait(5))
-            QCoreApplication::processEvents();
-        delete worker;
-        EXPECT_TRUE(statistics->statisticsDone);
-        EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0})) << "round " << round;
-    }
+    feeds->loadDomesticFeed();
+    feeds->loadGlobalFeed();
+    QSignalSpy finished(statistics.get(), &HomeStatistics::runFinished);
+    ASSERT_TRUE(statistics->start(HomeStatistics::Run::Complete));
+    // The run is on a worker; the labels are written on this thread when it hands them over.
+    EXPECT_TRUE(statistics->isRunning());
+    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(statistics->start(HomeStatistics::Run::Complete));
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 5000));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(statistics->isRunning());
+    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 0, 0}));
 }
 
 TEST_F(HomePageTest, AMissingFeedHoldsTheCountsUntilTheAvailableOnesAreAsked)
 {
     serveExampleFeeds();
     writeExampleEvents();
-    feeds.loadDomesticFeed();
+    feeds->loadDomesticFeed();
     server.serveBody(u"/feeds/Global.b64"_s, "not found", 404);
-    feeds.loadGlobalFeed();
-    ASSERT_TRUE(feeds.globalFeedText().isEmpty());
+    feeds->loadGlobalFeed();
+    ASSERT_TRUE(feeds->globalFeedText().isEmpty());
 
-    statistics->computeHomeStatistics();
-    EXPECT_FALSE(statistics->statisticsDone);
+    EXPECT_FALSE(runToItsEnd(HomeStatistics::Run::Complete));
+    EXPECT_FALSE(statistics->isDone());
     EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
 
     // Start-up stops waiting: what can be counted is shown, the international counts stay at zero.
-    statistics->computeAvailableStatistics();
-    EXPECT_TRUE(statistics->statisticsDone);
+    EXPECT_TRUE(runToItsEnd(HomeStatistics::Run::Available));
+    EXPECT_TRUE(statistics->isDone());
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
 
     // A refresh that fails again changes nothing; one that loads fills the missing counts, once.
-    feeds.loadGlobalFeed();
+    feeds->loadGlobalFeed();
     statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 2, 0}));
     serveExampleGlobal();
-    feeds.loadGlobalFeed();
+    feeds->loadGlobalFeed();
     statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     server.serveBody(u"/feeds/Global.b64"_s, encodeFeed(globalJsonWithStatuses({u"nowrunning"_s})));
-    feeds.loadGlobalFeed();
+    feeds->loadGlobalFeed();
     statistics->feedRefreshed(FeedKind::International);
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
     // The domestic feed was there from the start: its counts stay.
@@ -194,98 +222,32 @@ TEST_F(HomePageTest, AMissingFeedHoldsTheCountsUntilTheAvailableOnesAreAsked)
 TEST_F(HomePageTest, WithoutPersonalEventsTheyCountZero)
 {
     serveExampleFeeds();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
-    statistics->computeHomeStatistics();
-    EXPECT_TRUE(statistics->statisticsDone);
+    feeds->loadDomesticFeed();
+    feeds->loadGlobalFeed();
+    EXPECT_TRUE(runToItsEnd(HomeStatistics::Run::Complete));
     EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 0, 0}));
     EXPECT_EQ(countPersonalStatuses(EventStore::countEventStatuses()), PersonalCounts{});
 }
 
 } // namespace
 
-TEST_F(HomePageTest, AStartedRunWaitsForItsInputsOffThisThreadThenCounts)
-{
-    serveExampleFeeds();
-    writeExampleEvents();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
-    std::atomic<bool> loadersReported{false};
-
-    ASSERT_TRUE(statistics->startRun(false, [&] { return loadersReported.load(); }));
-    // startRun returns at once: the run is on a worker, which writes its labels through this thread.
-    EXPECT_FALSE(statistics->statisticsDone);
-    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(statistics->runInFlight());
-    // A second request while the first is under way starts nothing.
-    EXPECT_FALSE(statistics->startRun(false));
-    QTest::qWait(100);
-    EXPECT_FALSE(statistics->statisticsDone);
-
-    loadersReported = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statistics->statisticsDone.load(); }, 2000));
-    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 2, 1, 0, 2, 0}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 2000));
-}
-
-TEST_F(HomePageTest, AWaitingRunEndsWithoutCountingWhenItsThreadIsStopped)
-{
-    serveExampleFeeds();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
-    QThread* thread = nullptr;
-    statistics->setLauncher([&](std::function<void()> work) {
-        thread = QThread::create(std::move(work));
-        thread->start();
-    });
-    ASSERT_TRUE(statistics->startRun(false, [] { return false; }));
-    ASSERT_NE(thread, nullptr);
-    QTest::qWait(50);
-    EXPECT_TRUE(thread->isRunning());
-
-    thread->requestInterruption();
-    EXPECT_TRUE(thread->wait(1000));
-    delete thread;
-    EXPECT_FALSE(statistics->statisticsDone);
-    EXPECT_FALSE(statistics->runInFlight());
-    EXPECT_EQ(countTexts(*page), texts({0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-TEST_F(HomePageTest, AnAvailableRunStartedWithAMissingFeedCountsTheRest)
-{
-    serveExampleFeeds();
-    feeds.loadDomesticFeed();
-    ASSERT_TRUE(feeds.globalFeedText().isEmpty());
-
-    ASSERT_TRUE(statistics->startRun(false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics->runInFlight(); }, 2000));
-    EXPECT_FALSE(statistics->statisticsDone);
-    ASSERT_TRUE(statistics->startRun(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statistics->statisticsDone.load(); }, 2000));
-    EXPECT_EQ(countTexts(*page), texts({2, 1, 2, 0, 0, 0, 0, 0}));
-}
-
 TEST_F(HomePageTest, CountLabelsAreReadAsTheirCountsWithTheCaptionAsDescription)
 {
     serveExampleFeeds();
     writeExampleEvents();
-    feeds.loadDomesticFeed();
-    feeds.loadGlobalFeed();
-    statistics->computeHomeStatistics();
-    const std::pair<QLabel*, QString> labels[] = {
-        {page->domesticRegistrationOpenLabel, u"国内赛事报名进行中"_s},
-        {page->domesticRegistrationClosedLabel, u"国内赛事报名已结束"_s},
-        {page->domesticRunningLabel, u"国内赛事比赛进行中"_s},
-        {page->internationalOncomingLabel, u"国外赛事即将开始"_s},
-        {page->internationalRunningLabel, u"国外赛事比赛进行中"_s},
-        {page->personalRegistrationOpenLabel, u"我的赛事报名进行中"_s},
-        {page->personalRegistrationClosedLabel, u"我的赛事报名已结束"_s},
-        {page->personalRunningLabel, u"我的赛事比赛进行中"_s}};
-    for (const auto& [label, caption] : labels) {
+    feeds->loadDomesticFeed();
+    feeds->loadGlobalFeed();
+    ASSERT_TRUE(runToItsEnd(HomeStatistics::Run::Complete));
+    const QString captions[] = {u"国内赛事报名进行中"_s, u"国内赛事报名已结束"_s, u"国内赛事比赛进行中"_s,
+                                u"国外赛事即将开始"_s,   u"国外赛事比赛进行中"_s, u"我的赛事报名进行中"_s,
+                                u"我的赛事报名已结束"_s, u"我的赛事比赛进行中"_s};
+    for (int i = 0; i < 8; ++i) {
+        QLabel* label = labelOf(*page, countLabelNames[i]);
+        const QString& caption = captions[i];
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), label->text()) << caption.toStdString();
         EXPECT_EQ(accessible->text(QAccessible::Description), caption);
     }
-    EXPECT_EQ(page->domesticRegistrationOpenLabel->text(), u"2个"_s);
+    EXPECT_EQ(labelOf(*page, countLabelNames[0])->text(), u"2个"_s);
 }

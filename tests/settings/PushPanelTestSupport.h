@@ -35,7 +35,8 @@ private:
         if (!window || Toast::currentInstanceId() == m_lastId)
             return;
         m_lastId = Toast::currentInstanceId();
-        m_toasts.append(window->iconPicture->accessibleName() + u' ' + window->textLabel->text());
+        m_toasts.append(window->findChild<QLabel*>(QStringLiteral("图片框1"))->accessibleName() + u' ' +
+                        window->findChild<QLabel*>(QStringLiteral("透明标签1"))->text());
     }
 
     QTimer m_poll;

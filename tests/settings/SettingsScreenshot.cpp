@@ -1,7 +1,7 @@
 // Photographs the settings page for the documentation: the page as it opens, and the push panel in use. Run
 // it on a real X display with a window manager (tests/desktop/run-on-desktop.sh): it grabs the screen, so the
 // page looks as a user sees it. Usage: settings_screenshot [output folder]
-#include "AppServices.h"
+#include "Application.h"
 #include "MainWindow.h"
 #include "PictureButton.h"
 #include "SettingsPage.h"
@@ -37,8 +37,10 @@ int main(int argc, char** argv)
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::内存优化, true);
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::切换动画, false);
 
-    auto* window = new MainWindow(nullptr, false);
-    while (!window->startupComplete())
+    Application program(Application::Options{.showSplash = false});
+    program.start();
+    MainWindow* window = program.mainWindow();
+    while (!program.startupComplete())
         QTest::qWait(50);
     window->findChild<PictureButton*>(QStringLiteral("图片按钮EX_功能设置"))->click();
     const auto photograph = [&](const QString& fileName) {
@@ -51,14 +53,13 @@ int main(int argc, char** argv)
     photograph(QStringLiteral("settings-page.png"));
 
     // The push panel in use: an endpoint typed in, the registration reminders on (its toast gone).
-    SettingsPage* page = window->settingsPage;
-    page->endpointEdit->setText(QStringLiteral("https://push.example.com/send/SCT1234567890abcdef"));
-    page->registrationReminderSwitch->click();
+    auto* endpointEdit = window->findChild<QLineEdit*>(QStringLiteral("编辑框EX_接口"));
+    endpointEdit->setText(QStringLiteral("https://push.example.com/send/SCT1234567890abcdef"));
+    window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_报名通知"))->click();
     QTest::qWait(1500);
-    page->endpointEdit->setFocus();
-    page->endpointEdit->end(false);
+    endpointEdit->setFocus();
+    endpointEdit->end(false);
     photograph(QStringLiteral("settings-push-panel.png"));
-    window->exitProgram();
-    QTest::qWait(100);
+    program.stop();
     return 0;
 }

@@ -62,8 +62,11 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
         writeReminderListFile(ReminderList::profilePath(),
                               u"[甲杯]\n报名开始=%1\n报名截止=%1\n比赛开始=%1\n比赛结束=%1\n"_s.arg(ahead)));
 
-    QPointer<MainWindow> window = new MainWindow(nullptr, false);
-    SettingsPage* page = window->settingsPage;
+    QPointer<MainWindow> window = startProgram();
+    auto* newVersionSwitch = window->findChild<SwitchButton*>(u"滑动按钮EX_新版本通知"_s);
+    auto* registrationSwitch = window->findChild<SwitchButton*>(u"滑动按钮EX_报名通知"_s);
+    auto* competitionSwitch = window->findChild<SwitchButton*>(u"滑动按钮EX_比赛通知"_s);
+    ASSERT_TRUE(newVersionSwitch && registrationSwitch && competitionSwitch);
     auto* registrationTimer = window->findChild<QTimer*>(u"时钟_微信推送_报名通知"_s);
     auto* competitionTimer = window->findChild<QTimer*>(u"时钟_微信推送_比赛通知"_s);
     ASSERT_NE(registrationTimer, nullptr);
@@ -71,9 +74,9 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
 
     // Right after creation: the endpoint in its box, all three pushes off, both timers at a minute.
     EXPECT_EQ(window->findChild<QLineEdit*>(u"编辑框EX_接口"_s)->text(), endpoint.url());
-    EXPECT_FALSE(page->newVersionPushSwitch->isChecked());
-    EXPECT_FALSE(page->registrationReminderSwitch->isChecked());
-    EXPECT_FALSE(page->competitionReminderSwitch->isChecked());
+    EXPECT_FALSE(newVersionSwitch->isChecked());
+    EXPECT_FALSE(registrationSwitch->isChecked());
+    EXPECT_FALSE(competitionSwitch->isChecked());
     EXPECT_FALSE(RuntimeSwitches::newVersionPushOn);
     EXPECT_FALSE(RuntimeSwitches::registrationReminderOn);
     EXPECT_FALSE(RuntimeSwitches::competitionReminderOn);
@@ -91,9 +94,9 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
     EXPECT_TRUE(pushesTo(server, u"/push"_s).isEmpty());
 
     // 报名通知 on: its timer runs again with a fresh minute and its ticks push the registration times.
-    ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
-    window->settingsButton->click();
-    QTest::mouseClick(page->registrationReminderSwitch, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->startupComplete(); }, 15000));
+    window->findChild<QAbstractButton*>(u"图片按钮EX_功能设置"_s)->click();
+    QTest::mouseClick(registrationSwitch, Qt::LeftButton);
     EXPECT_TRUE(RuntimeSwitches::registrationReminderOn);
     EXPECT_TRUE(registrationTimer->isActive());
     EXPECT_EQ(registrationTimer->interval(), 60000);
@@ -109,8 +112,6 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
     EXPECT_EQ(titles[1], u"甲杯报名截止!"_s);
     for (const QString& title : titles)
         EXPECT_TRUE(title == u"甲杯报名开始!"_s || title == u"甲杯报名截止!"_s) << title.toStdString();
-
-    delete window;
 }
 
 } // namespace

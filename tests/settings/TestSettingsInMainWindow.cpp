@@ -3,6 +3,7 @@
 // start-up completes, and the count stored by the tray's exit.
 #include "Clock.h"
 #include "PictureButton.h"
+#include "PresetDialogs.h"
 #include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "ShellFixture.h"
@@ -43,15 +44,15 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     SettingsStore::writeFlag(general, SettingsStore::Key::置于顶层, true);
     SettingsStore::writeText(SettingsStore::Section::时长记录, todaysKey(), QStringLiteral("1小时59分59秒"));
 
-    QPointer<MainWindow> window = new MainWindow(nullptr, false);
+    QPointer<MainWindow> window = startProgram();
     // Right after creation, before any tick.
     QLabel* label = workTimeLabel(window);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("您今天已经工作了1小时59分59秒"));
     auto* page = window->findChild<SettingsPage*>();
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(window->pageAnimationOn);
-    EXPECT_FALSE(page->pageAnimationSwitch->isChecked());
+    EXPECT_FALSE(window->pageAnimationOn());
+    EXPECT_FALSE(window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_切换动画"))->isChecked());
     EXPECT_TRUE(page->isTrimming());
     EXPECT_TRUE(RuntimeSwitches::autoUpdateOn);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -60,7 +61,7 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->indexOf(page), MainWindow::SettingsPageIndex);
 
-    ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return app->startupComplete(); }, 15000));
     // The first tick may come just after start-up's first poll: both are one second after creation.
     EXPECT_TRUE(
         waitFor([&] { return label->text().startsWith(QStringLiteral("您今天已经工作了2小时0分")); }, 3000))
@@ -70,7 +71,6 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     EXPECT_TRUE(page->isVisible());
 
     RuntimeSwitches::autoUpdateOn = false;
-    delete window;
 }
 
 class BackgroundStartSwitch : public SettingsInMainWindowTest, public testing::WithParamInterface<bool>
@@ -80,22 +80,22 @@ class BackgroundStartSwitch : public SettingsInMainWindowTest, public testing::W
 TEST_P(BackgroundStartSwitch, IsSetFromTheStartValueWhenStartupCompletes)
 {
     const bool backgroundStart = GetParam();
+    SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行, backgroundStart);
+    QPointer<MainWindow> window = startProgram();
     // The stored value is for the next start; the switch shows the value this start was made with.
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行,
                              !backgroundStart);
-    QPointer<MainWindow> window = new MainWindow(nullptr, backgroundStart);
-    auto* page = window->findChild<SettingsPage*>();
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->backgroundRunSwitch->isChecked());
-    ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
-    EXPECT_EQ(page->backgroundRunSwitch->isChecked(), backgroundStart);
+    auto* backgroundRun = window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_后台运行"));
+    ASSERT_NE(backgroundRun, nullptr);
+    EXPECT_FALSE(backgroundRun->isChecked());
+    ASSERT_TRUE(waitFor([&] { return app->startupComplete(); }, 15000));
+    EXPECT_EQ(backgroundRun->isChecked(), backgroundStart);
     if (backgroundStart && QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_TRUE(window->isHidden());
     }
     if (!backgroundStart) {
         EXPECT_TRUE(window->isVisible());
     }
-    delete window;
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, BackgroundStartSwitch, testing::Bool(),
@@ -114,7 +114,7 @@ TEST_F(SettingsInMainWindowTest, TrayExitStoresTheSecondsSinceTheLastSave)
     EXPECT_EQ(SettingsStore::readText(SettingsStore::Section::时长记录, todaysKey(), {}),
               QStringLiteral("0小时0分58秒"));
 
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     auto* menu = window->findChild<QMenu*>(QStringLiteral("托盘菜单"));
     ASSERT_NE(menu, nullptr);
     QAction* exitAction = menu->findChild<QAction*>(QStringLiteral("菜单_退出程序"));

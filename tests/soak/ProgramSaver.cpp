@@ -6,7 +6,7 @@
 // overlap the start-up with its readers of grss.ini and the clean-up of interrupted writes; the first
 // settings writer runs on the user-interface thread from a timer once start-up has completed, as a
 // switch's handler would. "running" on stdout says that start-up has completed.
-#include "MainWindow.h"
+#include "Application.h"
 #include "Program.h"
 #include "SoakPlan.h"
 #include "SplashWindow.h"
@@ -22,9 +22,9 @@ constexpr int uiWriterThread = 0;
 constexpr int uiWriteIntervalMs = 5;
 
 // Start-up has completed and the splash is gone: the program sits in its main event loop.
-bool startedUp(const MainWindow* main)
+bool startedUp(const Application* program)
 {
-    if (!main->startupComplete())
+    if (!program->startupComplete())
         return false;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<SplashWindow*>(window))
@@ -44,14 +44,14 @@ int main(int argc, char** argv)
     std::atomic<bool> stop = false;
     std::vector<std::thread> writers;
 
-    const int code = Program::run(argc, argv, [&](MainWindow& window) {
+    const int code = Program::run(argc, argv, [&](Application& program) {
         for (int thread = 0; thread < Soak::threadCount; ++thread) {
             if (thread != uiWriterThread)
                 writers.emplace_back([log, thread, &stop] { Soak::runWriter(*log, thread, &stop); });
         }
         auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, main = &window, log] {
-            if (!startedUp(main))
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, program = &program, log] {
+            if (!startedUp(program))
                 return;
             poll->stop();
             std::printf("running\n");

@@ -1,5 +1,6 @@
 #include "MaskOverlay.h"
 #include "MessageWindow.h"
+#include "PresetDialogs.h"
 #include "TestThread.h"
 #include "WindowFrame.h"
 
@@ -41,7 +42,7 @@ protected:
     void TearDown() override
     {
         delete owner.data();
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::MessageWindow);
     }
 
     // Opens the window and hands it to `act` once it is shown; `act` must close it. Returns the result.
@@ -258,7 +259,10 @@ TEST_F(MessageWindowTest, BadOwnersGiveMinusOneWithoutShowingAnything)
     new WindowFrame(new QWidget(&nestedFrame));
 
     for (std::optional<int> preset : {std::optional<int>(), std::optional<int>(1)}) {
-        MessageWindow::setPresetAnswerForTesting(preset);
+        if (preset)
+            PresetDialogs::answer(DialogKind::MessageWindow, *preset);
+        else
+            PresetDialogs::show(DialogKind::MessageWindow);
         for (QWidget* badOwner : {static_cast<QWidget*>(nullptr), &noFrame, &twoFrames, &nestedFrame}) {
             QElapsedTimer clock;
             clock.start();
@@ -285,7 +289,7 @@ TEST_F(MessageWindowTest, OffTheUserInterfaceThreadItGivesMinusOne)
 TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
 {
     for (int answer : {1, 0}) {
-        MessageWindow::setPresetAnswerForTesting(answer);
+        PresetDialogs::answer(DialogKind::MessageWindow, answer);
         EXPECT_EQ(showMessageWindow(owner, {.title = QStringLiteral("删除"),
                                             .icon = MessageIcon::Warning,
                                             .message = QStringLiteral("确定删除？"),
@@ -295,7 +299,8 @@ TEST_F(MessageWindowTest, PresetAnswerReturnsAtOnceAndRecordsTheRequest)
                   answer);
         EXPECT_EQ(openMessageWindow(), nullptr);
         EXPECT_EQ(owner->findChild<MaskOverlay*>(), nullptr);
-        const std::optional<MessageWindowParameters> shown = MessageWindow::lastShownForTesting();
+        const std::optional<MessageWindowParameters> shown =
+            PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->title, QStringLiteral("删除"));
         EXPECT_EQ(shown->message, QStringLiteral("确定删除？"));

@@ -1,3 +1,4 @@
+#include "PresetDialogs.h"
 #include "TaskDialogBox.h"
 
 #include <QAbstractButton>
@@ -17,26 +18,26 @@ class TaskDialogBoxTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::clearLastShownForTesting();
+        PresetDialogs::show(DialogKind::TaskDialog);
+        PresetDialogs::forget(DialogKind::TaskDialog);
     }
 };
 
 TEST_F(TaskDialogBoxTest, PresetAnswerRecordsTheHeadingAsShown)
 {
-    TaskDialog::setPresetAnswerForTesting(2);
+    PresetDialogs::answer(DialogKind::TaskDialog, 2);
     EXPECT_EQ(TaskDialogBox(TaskDialogKind::Question, QString(), QStringLiteral("有新版本，是否更新？")), 2);
-    auto shown = TaskDialog::lastShownForTesting();
+    auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->kind, TaskDialogKind::Question);
     EXPECT_EQ(shown->heading, emptyHeadingReplacement);
     EXPECT_EQ(shown->content, QStringLiteral("有新版本，是否更新？"));
 
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     EXPECT_EQ(TaskDialogBox(TaskDialogKind::Success, QStringLiteral("退出成功！"),
                             QStringLiteral("拜拜~下次再见！")),
               1);
-    shown = TaskDialog::lastShownForTesting();
+    shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->heading, QStringLiteral("退出成功！"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

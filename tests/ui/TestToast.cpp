@@ -1,6 +1,5 @@
-#include "Toast.h"
-
 #include "Animators.h"
+#include "Toast.h"
 #include "ToastWindow.h"
 
 #include <QApplication>
@@ -34,102 +33,89 @@ protected:
     }
 
     static ToastWindow* current() { return qobject_cast<ToastWindow*>(Toast::currentWindow()); }
+    static QString textOf(const QWidget* window)
+    {
+        return window->findChild<QLabel*>(QStringLiteral("透明标签1"))->text();
+    }
 
     QWidget anchor;
 };
 
+TEST_F(ToastTest, ShowReturnsAtOnceAndTheToastDropsStaysAndLifts)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Toast::show(ToastIcon::Success, QStringLiteral("保存成功！"), &anchor, 181, 400, true, false);
+    EXPECT_LT(clock.elapsed(), 100);
+    const QPointer<ToastWindow> window = current();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(textOf(window), QStringLiteral("保存成功！"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("透明标签1"))->width(), 168);
+    EXPECT_EQ(Toast::currentContentGeometry().topLeft(), QPoint(100 + 181, 120 + 30));
+    EXPECT_EQ(Toast::currentContentGeometry().width(), 238);
+
+    // Dropped: fully opaque and full height, for the display time counted from the start of the drop.
+    ASSERT_TRUE(waitFor(
+        [&] { return window && window->contentHeight() == 38 && !toastAnimator().isRunning(); }, 1000));
+    EXPECT_EQ(window->windowOpacity(), 1.0);
+    EXPECT_EQ(Toast::currentContentGeometry(), QRect(281, 150, 238, 38));
+    // Then it lifts away on its own.
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 2000));
+    // 400 ms shown, 150 ms lifting; a coarse timer may end the display time 5 % early.
+    EXPECT_GE(clock.elapsed(), 380 + 150);
+    EXPECT_EQ(Toast::currentWindow(), nullptr);
+}
+
 TEST_F(ToastTest, CloseButtonIsIgnoredWhileDroppingAndLiftsAShownToast)
 {
-    struct Seen
-    {
-        bool exists = false;
-        QRect geometry;
-        int labelWidth = 0;
-        QString text;
-        bool closeVisible = false;
-        int height = -1;
-        double opacity = -1;
-    };
-    Seen dropping, shown, afterClose;
-    QPointer<ToastWindow> window;
-    const auto look = [&](Seen& seen) {
-        ToastWindow* w = current();
-        seen.exists = w != nullptr;
-        if (!w)
-            return;
-        seen.geometry = Toast::currentContentGeometry();
-        seen.labelWidth = w->textLabel->width();
-        seen.text = w->textLabel->text();
-        seen.closeVisible = w->closeButton->isVisible();
-        seen.height = w->contentHeight();
-        seen.opacity = w->windowOpacity();
-    };
-    QTimer::singleShot(40, [&] {
-        window = current();
-        look(dropping);
-        if (window)
-            QTest::mouseClick(window->closeButton, Qt::LeftButton);
-    });
-    QTimer::singleShot(400, [&] {
-        look(shown);
-        if (window)
-            QTest::mouseClick(window->closeButton, Qt::LeftButton);
-    });
-    QTimer::singleShot(700, [&] { look(afterClose); });
+    Toast::show(ToastIcon::Success, QStringLiteral("保存成功！"), &anchor, 181, 5000, true, false);
+    const QPointer<ToastWindow> window = current();
+    ASSERT_FALSE(window.isNull());
+    auto* close = window->findChild<QPushButton*>(QStringLiteral("超级按钮_关闭"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisibleTo(window));
 
-    Toast::show(ToastIcon::Success, QStringLiteral("保存成功！"), &anchor, 181, 1000, true, false);
+    // During the drop a click changes nothing: the toast still drops fully and stays.
+    ASSERT_TRUE(waitFor([&] { return window->contentHeight() > 0 && toastAnimator().isRunning(); }, 1000));
+    EXPECT_LT(window->windowOpacity(), 1.0);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !toastAnimator().isRunning(); }, 1000));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->contentHeight(), 38);
 
-    ASSERT_TRUE(dropping.exists);
-    EXPECT_EQ(dropping.geometry.topLeft(), QPoint(100 + 181, 120 + 30));
-    EXPECT_EQ(dropping.geometry.width(), 238);
-    EXPECT_LT(dropping.height, 38);
-    EXPECT_GT(dropping.opacity, 0.0);
-    EXPECT_LT(dropping.opacity, 1.0);
-    EXPECT_EQ(dropping.labelWidth, 168);
-    EXPECT_EQ(dropping.text, QStringLiteral("保存成功！"));
-    EXPECT_TRUE(dropping.closeVisible);
-
-    // The click during the drop changed nothing: the toast dropped fully and stayed.
-    ASSERT_TRUE(shown.exists);
-    EXPECT_EQ(shown.height, 38);
-    EXPECT_EQ(shown.opacity, 1.0);
-    EXPECT_EQ(shown.geometry, QRect(281, 150, 238, 38));
-
-    // The click while shown lifted it at once (150 ms), long before the display time was over.
-    EXPECT_FALSE(afterClose.exists);
-    EXPECT_TRUE(window.isNull());
+    // Shown, a click lifts it at once (150 ms), long before its five seconds are over.
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Toast::currentWindow(), nullptr);
 }
 
 TEST_F(ToastTest, WithoutCloseButtonTheLabelIsWiderAndTheShadowKeepsTheStripInPlace)
 {
-    int labelWidth = 0;
-    bool closeVisible = true;
-    QRect strip;
-    QRect window;
-    QTimer::singleShot(60, [&] {
-        if (ToastWindow* w = current()) {
-            labelWidth = w->textLabel->width();
-            closeVisible = w->closeButton->isVisible();
-            strip = Toast::currentContentGeometry();
-            window = w->geometry();
-        }
-    });
     // Shown for less time than the drop takes: it still drops fully, then lifts on its own.
     QElapsedTimer clock;
     clock.start();
     Toast::show(ToastIcon::Error, QStringLiteral("读取失败！"), &anchor, -20, 100, false, true);
-    // Back after the display time, while the 150 ms drop still runs.
-    EXPECT_TRUE(toastAnimator().isRunning());
-    EXPECT_LT(clock.elapsed(), 1100);
-
-    EXPECT_EQ(labelWidth, 192);
-    EXPECT_FALSE(closeVisible);
+    ToastWindow* window = current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("透明标签1"))->width(), 192);
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("超级按钮_关闭"))->isVisibleTo(window));
+    const QRect strip = Toast::currentContentGeometry();
     EXPECT_EQ(strip.topLeft(), QPoint(100 - 20, 120 + 30));
     EXPECT_EQ(strip.width(), 238);
-    EXPECT_TRUE(window.contains(strip));
-    EXPECT_GT(window.width(), 238);
+    EXPECT_TRUE(window->geometry().contains(strip));
+    EXPECT_GT(window->width(), 238);
+    bool droppedFully = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ToastWindow* w = current())
+            droppedFully = droppedFully || w->contentHeight() == 38;
+    });
+    watch.start(1);
     EXPECT_TRUE(waitFor([] { return Toast::currentWindow() == nullptr; }, 5000));
+    EXPECT_TRUE(droppedFully);
     EXPECT_GE(clock.elapsed(), 290); // the drop and the lift, 150 ms each
 }
 
@@ -150,7 +136,7 @@ TEST_F(ToastTest, TheWindowKeepsItsGeometryAndShowsOnlyTheDroppedPart)
     });
     sampler.start(2);
     Toast::show(ToastIcon::Success, QStringLiteral("复制成功！"), &anchor, 181, 300, true, false);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Toast::currentWindow() == nullptr; }, 1000));
+    ASSERT_TRUE(waitFor([] { return Toast::currentWindow() == nullptr; }, 1000));
     sampler.stop();
 
     ASSERT_GT(geometries.size(), 20);
@@ -166,47 +152,32 @@ TEST_F(ToastTest, TheWindowKeepsItsGeometryAndShowsOnlyTheDroppedPart)
     }
 }
 
-TEST_F(ToastTest, ASecondToastReplacesTheFirstAndTheFirstCallLeavesItAlone)
+TEST_F(ToastTest, ASecondToastReplacesTheFirstAndTheFirstOnesTimerLeavesItAlone)
 {
-    QPointer<QWidget> firstWindow;
-    QPointer<ToastWindow> second;
-    bool firstGoneAtOnce = false;
-    int firstId = 0;
-    int secondId = 0;
+    Toast::show(ToastIcon::Success, QStringLiteral("第一条"), &anchor, 0, 100, true, false);
+    const QPointer<QWidget> first = Toast::currentWindow();
+    const int firstId = Toast::currentInstanceId();
+    // The second comes while the first still drops.
+    ASSERT_TRUE(waitFor([] { return toastAnimator().isRunning(); }, 1000));
+    Toast::show(ToastIcon::Error, QStringLiteral("第二条"), &anchor, 0, 600, true, false);
+    EXPECT_TRUE(first.isNull());
+    const QPointer<ToastWindow> second = current();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(Toast::currentInstanceId(), firstId);
+    EXPECT_EQ(textOf(second), QStringLiteral("第二条"));
+
+    // The replacement gets a whole drop of its own, and stays its own 600 ms: the first toast's 100 ms
+    // end meanwhile and lift nothing.
     QElapsedTimer clock;
     clock.start();
-    QTimer::singleShot(60, [&] {
-        firstWindow = Toast::currentWindow();
-        firstId = Toast::currentInstanceId();
-        QTimer::singleShot(0, [&] {
-            firstGoneAtOnce = firstWindow.isNull();
-            second = current();
-            secondId = Toast::currentInstanceId();
-        });
-        Toast::show(ToastIcon::Error, QStringLiteral("第二条"), &anchor, 0, 600, true, false);
-    });
-    int heightWhileShown = 0;
-    double opacityWhileShown = 0;
-    QTimer::singleShot(450, [&] {
-        if (second) {
-            heightWhileShown = second->contentHeight();
-            opacityWhileShown = second->windowOpacity();
-        }
-    });
-    Toast::show(ToastIcon::Success, QStringLiteral("第一条"), &anchor, 0, 300, true, false);
-    const qint64 firstCallReturnedAt = clock.elapsed();
-
-    EXPECT_TRUE(firstGoneAtOnce);
-    EXPECT_NE(secondId, firstId);
-    // The second call ran inside the first one's wait, so the first returns after it (60 + 600 ms), with
-    // the second toast lifting on its own schedule; the first call started nothing on it.
-    EXPECT_GE(firstCallReturnedAt, 650);
+    ASSERT_TRUE(waitFor(
+        [&] { return second && second->contentHeight() == 38 && !toastAnimator().isRunning(); }, 1000));
+    EXPECT_EQ(second->windowOpacity(), 1.0);
+    QTest::qWait(200); // past the first toast's display time
     ASSERT_FALSE(second.isNull());
-    EXPECT_EQ(second->textLabel->text(), QStringLiteral("第二条"));
-    // The replacement got a whole drop of its own although the first drop was still running.
-    EXPECT_EQ(heightWhileShown, 38);
-    EXPECT_EQ(opacityWhileShown, 1.0);
+    EXPECT_EQ(second->contentHeight(), 38);
     EXPECT_TRUE(waitFor([&] { return second.isNull(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 400);
 }
 
 struct OffsetCase

@@ -3,11 +3,10 @@
 // a declined update, and the background worker that only a completed start-up check starts and that
 // shutdown stops. The update service is a local server; the task dialogs answer with preset answers,
 // or are really shown where the test is about a question that is open.
-#include "AppServices.h"
 #include "HomePage.h"
+#include "PresetDialogs.h"
 #include "RuntimeSwitches.h"
 #include "ShellFixture.h"
-#include "StartupSequence.h"
 #include "UiStyle.h"
 #include "VersionLabel.h"
 
@@ -45,11 +44,6 @@ const QByteArray noNewVersion = document("1.1.0", "");
 const QByteArray optionalUpdate = document("1.2.0", entry("1.2.0", 0));
 const QByteArray mandatoryUpdate = document("1.2.0", entry("1.2.0", 1));
 
-StartupSequence* sequenceOf(MainWindow* window)
-{
-    return window->findChild<StartupSequence*>();
-}
-
 // The share of a label's pixels that are clearly red (its text once an update was declined).
 double redShare(QWidget* label)
 {
@@ -76,7 +70,7 @@ QMessageBox* openTaskDialog()
 
 bool shownHeadingIs(const QString& heading)
 {
-    const auto shown = TaskDialog::lastShownForTesting();
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     return shown && shown->heading == heading;
 }
 
@@ -88,16 +82,14 @@ protected:
         ShellFixture::SetUp();
         // The program's own look, which gives the version label its colours.
         UiStyle::applyApplicationLook();
-        StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
         RuntimeSwitches::newVersionPushOn = false;
     }
 
     void TearDown() override
     {
-        if (window)
-            window->exitProgram();
+        if (app)
+            app->requestExit();
         EXPECT_TRUE(waitFor([this] { return window.isNull(); }, 3000));
-        StartupSequence::setBackgroundUpdatePauseForTesting(std::nullopt);
         RuntimeSwitches::autoUpdateOn = false;
         RuntimeSwitches::newVersionPushOn = false;
         ShellFixture::TearDown();
@@ -117,15 +109,14 @@ protected:
     // announcement are one request each).
     testing::AssertionResult startupCheckDone()
     {
-        if (waitFor(
-                [this] {
-                    return window->homePage->announcementLabel->text() ==
-                           TestHttpServer::sampleAnnouncement();
-                },
-                5000))
+        if (waitFor([this] { return announcementLabel()->text() == TestHttpServer::sampleAnnouncement(); },
+                    5000))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the announcement did not arrive";
     }
+
+    QLabel* announcementLabel() const { return control<QLabel>(u"标签EX18"_s); }
+    VersionLabel* versionLabel() const { return control<VersionLabel>(u"标签EX_版本"_s); }
 
     QPointer<MainWindow> window;
 };
@@ -135,22 +126,22 @@ protected:
 TEST_F(UpdateInProgram, StartupCheckPutsTheAnnouncementOnTheHomePageWithoutAMessage)
 {
     window = startMainWindow();
-    QLabel* announcement = window->homePage->announcementLabel;
+    QLabel* announcement = announcementLabel();
     ASSERT_TRUE(waitFor([&] { return announcement->text() == TestHttpServer::sampleAnnouncement(); }, 5000))
         << announcement->text().toStdString();
     EXPECT_EQ(announcement->objectName(), u"标签EX18"_s);
-    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
-    EXPECT_FALSE(window->versionLabel->updateDeclined());
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value());
+    EXPECT_FALSE(versionLabel()->updateDeclined());
     // A completed check starts the background worker.
-    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 3000));
-    EXPECT_TRUE(sequenceOf(window)->backgroundUpdateWorker()->isRunning());
+    ASSERT_TRUE(waitFor([&] { return app->backgroundUpdateWorker() != nullptr; }, 3000));
+    EXPECT_TRUE(app->backgroundUpdateWorker()->isRunning());
 }
 
 TEST_F(UpdateInProgram, AnnouncementIsShownAsPlainTextWithItsLineBreaks)
 {
     serveUpdate(document("1.1.0", "", "<b>第一行</b>\\r\\n第二行"));
     window = startMainWindow();
-    QLabel* announcement = window->homePage->announcementLabel;
+    QLabel* announcement = announcementLabel();
     ASSERT_TRUE(waitFor([&] { return announcement->text() == u"<b>第一行</b>\n第二行"_s; }, 5000))
         << announcement->text().toStdString();
     EXPECT_EQ(announcement->textFormat(), Qt::PlainText);
@@ -160,12 +151,12 @@ TEST_F(UpdateInProgram, FailedAnnouncementPutsTheErrorInItsPlace)
 {
     // A document without the announcement: the check itself succeeds.
     serveUpdate(R"({"latestVersion": "1.1.0", "versions": []})");
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     window = startMainWindow();
     ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"公告获取失败 Ver:1.1.0"_s); }, 5000));
-    const QString error = TaskDialog::lastShownForTesting()->content;
+    const QString error = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog)->content;
     EXPECT_FALSE(error.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return window->homePage->announcementLabel->text() == error; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return announcementLabel()->text() == error; }, 3000));
 }
 
 // The ways a user activates the version label.
@@ -182,7 +173,7 @@ class VersionLabelActivation : public UpdateInProgram, public testing::WithParam
 TEST_P(VersionLabelActivation, RunsTheManualCheckWithoutFreezingTheWindow)
 {
     window = startMainWindow();
-    VersionLabel* label = window->versionLabel;
+    VersionLabel* label = versionLabel();
     EXPECT_EQ(label->objectName(), u"标签EX_版本"_s);
     EXPECT_EQ(label->text(), u"Ver.1.1.0"_s);
     EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
@@ -192,7 +183,7 @@ TEST_P(VersionLabelActivation, RunsTheManualCheckWithoutFreezingTheWindow)
 
     // The service takes its time: the window goes on with its events meanwhile.
     server.serveSlow(updatePath, noNewVersion, 1500);
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     QElapsedTimer sinceLastTick;
     sinceLastTick.start();
     qint64 longestGapMs = 0;
@@ -203,9 +194,10 @@ TEST_P(VersionLabelActivation, RunsTheManualCheckWithoutFreezingTheWindow)
     QElapsedTimer clock;
     clock.start();
     GetParam().activate(label);
-    ASSERT_TRUE(waitFor([] { return TaskDialog::lastShownForTesting().has_value(); }, 10000));
+    ASSERT_TRUE(waitFor(
+        [] { return PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value(); }, 10000));
     ticker.stop();
-    const auto shown = TaskDialog::lastShownForTesting();
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     EXPECT_EQ(shown->kind, TaskDialogKind::Success);
     EXPECT_EQ(shown->heading, u"软件为最新版本！"_s);
     EXPECT_EQ(shown->content, u"无更新内容！"_s);
@@ -238,10 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateInProgram, OtherKeysAndADragOffTheLabelCheckNothing)
 {
     window = startMainWindow();
-    VersionLabel* label = window->versionLabel;
+    VersionLabel* label = versionLabel();
     ASSERT_TRUE(startupCheckDone());
     const int requestsBefore = updateRequests();
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     QTest::keyClick(label, Qt::Key_A);
     QTest::keyClick(label, Qt::Key_Tab);
     QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
@@ -249,7 +241,7 @@ TEST_F(UpdateInProgram, OtherKeysAndADragOffTheLabelCheckNothing)
     QTest::mouseClick(label, Qt::RightButton);
     QTest::qWait(800);
     EXPECT_EQ(updateRequests(), requestsBefore);
-    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value());
 }
 
 // What a click shows for each answer of the service, and what follows.
@@ -277,10 +269,11 @@ TEST_P(VersionLabelClick, ShowsTheMessageAndItsConsequence)
     // Auto-update does not matter to a click.
     RuntimeSwitches::autoUpdateOn = true;
     serveUpdate(c.body, c.status);
-    TaskDialog::setPresetAnswerForTesting(c.answer);
-    QTest::mouseClick(window->versionLabel, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return TaskDialog::lastShownForTesting().has_value(); }, 10000));
-    const auto shown = TaskDialog::lastShownForTesting();
+    PresetDialogs::answer(DialogKind::TaskDialog, c.answer);
+    QTest::mouseClick(versionLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(
+        [] { return PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value(); }, 10000));
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     EXPECT_EQ(shown->kind, c.kind);
     EXPECT_EQ(shown->heading, c.heading);
     EXPECT_FALSE(shown->content.isEmpty());
@@ -291,9 +284,9 @@ TEST_P(VersionLabelClick, ShowsTheMessageAndItsConsequence)
     }
     QTest::qWait(300);
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(window->versionLabel->updateDeclined(), c.labelRed);
-    EXPECT_EQ(redShare(window->versionLabel) > 0.01, c.labelRed) << redShare(window->versionLabel);
-    EXPECT_EQ(window->versionLabel->text(), u"Ver.1.1.0"_s);
+    EXPECT_EQ(versionLabel()->updateDeclined(), c.labelRed);
+    EXPECT_EQ(redShare(versionLabel()) > 0.01, c.labelRed) << redShare(versionLabel());
+    EXPECT_EQ(versionLabel()->text(), u"Ver.1.1.0"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,83 +306,83 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateInProgram, DeclinedOptionalUpdateAtStartTurnsTheLabelRedAndStartUpGoesOn)
 {
     serveUpdate(optionalUpdate);
-    TaskDialog::setPresetAnswerForTesting(2);
+    PresetDialogs::answer(DialogKind::TaskDialog, 2);
     window = startMainWindow();
-    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
-    const auto shown = TaskDialog::lastShownForTesting();
+    ASSERT_TRUE(waitFor([&] { return versionLabel()->updateDeclined(); }, 5000));
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, TaskDialogKind::Question);
     EXPECT_TRUE(shown->content.endsWith(u"是否更新到最新版？"_s)) << shown->content.toStdString();
-    EXPECT_GT(redShare(window->versionLabel), 0.01);
+    EXPECT_GT(redShare(versionLabel()), 0.01);
     // The announcement is shown at start only when there is nothing new.
-    EXPECT_EQ(window->homePage->announcementLabel->text(), u"软件公告"_s);
+    EXPECT_EQ(announcementLabel()->text(), u"软件公告"_s);
     // The check completed: the background worker runs.
-    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return app->backgroundUpdateWorker() != nullptr; }, 3000));
     // It stays red: hovering, focus and a later check that finds nothing new change nothing.
     serveUpdate(noNewVersion);
-    TaskDialog::clearLastShownForTesting();
-    TaskDialog::setPresetAnswerForTesting(1);
-    QTest::mouseClick(window->versionLabel, Qt::LeftButton);
+    PresetDialogs::forget(DialogKind::TaskDialog);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
+    QTest::mouseClick(versionLabel(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"软件为最新版本！"_s); }, 10000));
-    window->versionLabel->setAttribute(Qt::WA_UnderMouse, true);
-    window->versionLabel->style()->unpolish(window->versionLabel);
-    window->versionLabel->style()->polish(window->versionLabel);
-    EXPECT_GT(redShare(window->versionLabel), 0.01);
+    versionLabel()->setAttribute(Qt::WA_UnderMouse, true);
+    versionLabel()->style()->unpolish(versionLabel());
+    versionLabel()->style()->polish(versionLabel());
+    EXPECT_GT(redShare(versionLabel()), 0.01);
 }
 
 TEST_F(UpdateInProgram, FailedStartupCheckReportsAndStartsNoBackgroundWorker)
 {
     serveUpdate("broken", 503);
-    TaskDialog::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::TaskDialog, 1);
     window = startMainWindow();
     ASSERT_TRUE(waitFor([] { return shownHeadingIs(u"版本检查失败 Ver:1.1.0"_s); }, 5000));
-    EXPECT_TRUE(TaskDialog::lastShownForTesting()->content.contains(u"503"_s))
-        << TaskDialog::lastShownForTesting()->content.toStdString();
+    EXPECT_TRUE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog)->content.contains(u"503"_s))
+        << PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog)->content.toStdString();
     QTest::qWait(500);
-    EXPECT_EQ(sequenceOf(window)->backgroundUpdateWorker(), nullptr);
-    EXPECT_EQ(window->homePage->announcementLabel->text(), u"软件公告"_s);
+    EXPECT_TRUE(app->backgroundUpdateWorker() == nullptr);
+    EXPECT_EQ(announcementLabel()->text(), u"软件公告"_s);
 }
 
 TEST_F(UpdateInProgram, HungServiceAtStartHoldsNeitherStartUpNorShutdown)
 {
     server.serveHung(updatePath);
     window = startMainWindow();
-    ASSERT_TRUE(window->startupComplete());
+    ASSERT_TRUE(app->startupComplete());
     ASSERT_TRUE(waitFor([&] { return updateRequests() >= 1; }, 5000));
-    EXPECT_EQ(sequenceOf(window)->backgroundUpdateWorker(), nullptr);
-    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_TRUE(app->backgroundUpdateWorker() == nullptr);
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value());
 
     QElapsedTimer clock;
     clock.start();
-    window->exitProgram();
+    app->requestExit();
     const qint64 exitMs = clock.elapsed();
     EXPECT_LT(exitMs, 1000);
     // The start-up worker is freed from the hung service within a second of the stop, and says nothing.
-    ASSERT_TRUE(waitFor([] { return !AppServices::workers().anyRunning(); }, 1500));
+    ASSERT_TRUE(waitFor([] { return !Worker::anyRunning(); }, 1500));
     std::printf("exit with a hung update service: %lld ms, every worker ended after %lld ms\n",
                 static_cast<long long>(exitMs), static_cast<long long>(clock.elapsed()));
-    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value());
 }
 
 TEST_F(UpdateInProgram, BackgroundWorkerRefreshesTheAnnouncementAndStopsWithinASecondAtShutdown)
 {
-    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    options.backgroundUpdatePauseMs = 300;
     window = startMainWindow();
-    QLabel* announcement = window->homePage->announcementLabel;
+    QLabel* announcement = announcementLabel();
     ASSERT_TRUE(waitFor([&] { return announcement->text() == TestHttpServer::sampleAnnouncement(); }, 5000));
-    QThread* worker = sequenceOf(window)->backgroundUpdateWorker();
-    ASSERT_NE(worker, nullptr);
+    const QPointer<Worker> worker = app->backgroundUpdateWorker();
+    ASSERT_FALSE(worker.isNull());
 
     // The next cycles check again (the document asks for it) and show the new announcement.
     serveUpdate(document("1.1.0", "", "第二条公告"));
     ASSERT_TRUE(waitFor([&] { return announcement->text() == u"第二条公告"_s; }, 5000));
-    EXPECT_FALSE(TaskDialog::lastShownForTesting().has_value());
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog).has_value());
     EXPECT_TRUE(worker->isRunning());
 
     QElapsedTimer clock;
     clock.start();
-    window->exitProgram();
-    ASSERT_TRUE(waitFor([&] { return worker->isFinished(); }, 3000));
+    app->requestExit();
+    ASSERT_TRUE(waitFor([&] { return worker.isNull() || worker->isFinished(); }, 3000));
     EXPECT_LT(clock.elapsed(), 1000);
     std::printf("background worker ended %lld ms after the exit began\n",
                 static_cast<long long>(clock.elapsed()));
@@ -397,21 +390,21 @@ TEST_F(UpdateInProgram, BackgroundWorkerRefreshesTheAnnouncementAndStopsWithinAS
 
 TEST_F(UpdateInProgram, BackgroundWorkerOffersANewVersionAsTheStartupCheckDoes)
 {
-    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    options.backgroundUpdatePauseMs = 300;
     window = startMainWindow();
-    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 5000));
-    TaskDialog::setPresetAnswerForTesting(2);
+    ASSERT_TRUE(waitFor([&] { return app->backgroundUpdateWorker() != nullptr; }, 5000));
+    PresetDialogs::answer(DialogKind::TaskDialog, 2);
     serveUpdate(optionalUpdate);
-    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return versionLabel()->updateDeclined(); }, 5000));
     EXPECT_TRUE(shownHeadingIs(u"新版本更新提示！"_s));
 }
 
 TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhenSwitchedOn)
 {
-    StartupSequence::setBackgroundUpdatePauseForTesting(300);
+    options.backgroundUpdatePauseMs = 300;
     server.serveBody(u"/push"_s, "推送成功");
     window = startMainWindow();
-    ASSERT_TRUE(waitFor([&] { return sequenceOf(window)->backgroundUpdateWorker() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return app->backgroundUpdateWorker() != nullptr; }, 5000));
     const auto pushes = [this] {
         int count = 0;
         for (const TestHttpServer::Request& request : server.requests())
@@ -422,7 +415,7 @@ TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhe
     SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口,
                              server.baseUrl() + u"/push"_s);
     RuntimeSwitches::newVersionPushOn = true;
-    TaskDialog::setPresetAnswerForTesting(2);
+    PresetDialogs::answer(DialogKind::TaskDialog, 2);
     serveUpdate(optionalUpdate);
     ASSERT_TRUE(waitFor([&] { return pushes() >= 1; }, 5000));
     const QList<TestHttpServer::Request> requests = server.requests();
@@ -433,7 +426,7 @@ TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhe
                     .startsWith(u"title=【Vantrel】新版本通知&content=【新版本通知】"_s))
         << push->rawQuery.toStdString();
     // Then the offer, as at start-up.
-    ASSERT_TRUE(waitFor([&] { return window->versionLabel->updateDeclined(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return versionLabel()->updateDeclined(); }, 5000));
 
     // Switched off: the next cycles offer the version again but push nothing.
     RuntimeSwitches::newVersionPushOn = false;
@@ -460,13 +453,13 @@ TEST_F(UpdateInProgram, ExitWhileTheStartupQuestionIsOpenEndsEveryWorkerWithinAS
         dialogSeen = true;
         EXPECT_EQ(box->parentWidget(), window.data());
         clock.start();
-        window->exitProgram();
+        app->requestExit();
     });
     poll.start();
-    window = new MainWindow(nullptr, false);
+    window = startProgram();
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 10000));
     ASSERT_TRUE(dialogSeen);
-    ASSERT_TRUE(waitFor([] { return !AppServices::workers().anyRunning(); }, 1000));
+    ASSERT_TRUE(waitFor([] { return !Worker::anyRunning(); }, 1000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(openTaskDialog(), nullptr);
     std::printf("exit with the start-up question open: workers ended after %lld ms\n",

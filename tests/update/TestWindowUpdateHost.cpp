@@ -1,4 +1,5 @@
 #include "MessageWindow.h"
+#include "PresetDialogs.h"
 #include "ProcessLaunch.h"
 #include "TaskDialogBox.h"
 #include "TestHttpServer.h"
@@ -54,9 +55,9 @@ class WindowUpdateHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
-        TaskDialog::clearLastShownForTesting();
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::TaskDialog);
+        PresetDialogs::forget(DialogKind::TaskDialog);
+        PresetDialogs::show(DialogKind::MessageWindow);
         mainWindow = new FramelessWindow;
         mainWindow->resize(600, 400);
         mainWindow->show();
@@ -66,8 +67,8 @@ protected:
         if (QMessageBox* box = openTaskDialog())
             box->reject();
         delete mainWindow.data();
-        TaskDialog::setPresetAnswerForTesting(std::nullopt);
-        MessageWindow::setPresetAnswerForTesting(std::nullopt);
+        PresetDialogs::show(DialogKind::TaskDialog);
+        PresetDialogs::show(DialogKind::MessageWindow);
     }
 
     WindowUpdateHost::Bindings bindings()
@@ -185,7 +186,7 @@ TEST_F(WindowUpdateHostTest, MessagesOfAGoneMainWindowAreNotShown)
     ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
     EXPECT_EQ(answer, -1);
-    EXPECT_FALSE(TaskDialog::lastShownForTesting());
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog));
 }
 
 TEST_F(WindowUpdateHostTest, NothingIsShownOnceTheProgramIsEnding)
@@ -197,7 +198,8 @@ TEST_F(WindowUpdateHostTest, NothingIsShownOnceTheProgramIsEnding)
     endingBindings.programEnding = [&ending] { return ending; };
     WindowUpdateHost host(std::move(endingBindings));
     ending = true;
-    MessageWindow::recordShown({.message = u"before"_s});
+    PresetDialogs::forget(DialogKind::MessageWindow);
+    PresetDialogs::forget(DialogKind::TaskDialog);
     std::atomic<int> ownedAnswer = 0;
     std::atomic<int> ownerlessAnswer = 0;
     QThread* worker = onWorker([&] {
@@ -211,8 +213,8 @@ TEST_F(WindowUpdateHostTest, NothingIsShownOnceTheProgramIsEnding)
     delete worker;
     EXPECT_EQ(ownedAnswer, -1);
     EXPECT_EQ(ownerlessAnswer, -1);
-    EXPECT_FALSE(TaskDialog::lastShownForTesting());
-    EXPECT_EQ(MessageWindow::lastShownForTesting()->message, u"before"_s);
+    EXPECT_FALSE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog));
+    EXPECT_EQ(PresetDialogs::count(DialogKind::MessageWindow), 0);
 }
 
 TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheUiThread)
@@ -223,16 +225,16 @@ TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheU
         "announcements": {"软件公告": "公告"}})");
     const UpdateService service(server.baseUrl() + u"/update.json"_s, u"1.1.0"_s);
     WindowUpdateHost host(bindings());
-    TaskDialog::setPresetAnswerForTesting(TaskDialog::cancel);
+    PresetDialogs::answer(DialogKind::TaskDialog, TaskDialog::cancel);
 
     std::atomic<int> outcome = -1;
     QThread* worker = onWorker([&] { outcome = static_cast<int>(startupUpdateCheck(service, host)); });
     ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0) && declined > 0; }, 10000));
     delete worker;
     EXPECT_EQ(outcome, static_cast<int>(StartupCheckOutcome::Completed));
-    ASSERT_TRUE(TaskDialog::lastShownForTesting());
-    EXPECT_EQ(TaskDialog::lastShownForTesting()->kind, TaskDialogKind::Question);
-    EXPECT_EQ(TaskDialog::lastShownForTesting()->heading, u"新版本更新提示！"_s);
+    ASSERT_TRUE(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog));
+    EXPECT_EQ(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog)->kind, TaskDialogKind::Question);
+    EXPECT_EQ(PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog)->heading, u"新版本更新提示！"_s);
     EXPECT_EQ(declined, 1);
     EXPECT_TRUE(declinedOnUiThread);
 
@@ -249,12 +251,13 @@ TEST_F(WindowUpdateHostTest, StartupCheckWithPresetAnswersReachesTheLabelsOnTheU
 TEST_F(WindowUpdateHostTest, PushFailureNoticeIsTheErrorMessageWindow)
 {
     WindowUpdateHost host(bindings());
-    MessageWindow::setPresetAnswerForTesting(1);
+    PresetDialogs::answer(DialogKind::MessageWindow, 1);
     QThread* worker = onWorker(
         [&] { host.showErrorNotice(u"错误"_s, u"微信推送失败-新版本提示，请检查接口是否正确！"_s); });
     ASSERT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
     delete worker;
-    const std::optional<MessageWindowParameters> shown = MessageWindow::lastShownForTesting();
+    const std::optional<MessageWindowParameters> shown =
+        PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title, u"错误"_s);
     EXPECT_EQ(shown->icon, MessageIcon::Error);

@@ -30,26 +30,6 @@ bool stopRequested()
     return thread && thread->isInterruptionRequested();
 }
 
-// Sets a load's flags however the load ends.
-class LoadFinisher
-{
-public:
-    LoadFinisher(std::atomic<bool>& loaded, std::atomic<bool>& refreshDone)
-        : m_loaded(loaded), m_refreshDone(refreshDone)
-    {}
-    ~LoadFinisher()
-    {
-        m_loaded = true;
-        m_refreshDone = true;
-    }
-    LoadFinisher(const LoadFinisher&) = delete;
-    LoadFinisher& operator=(const LoadFinisher&) = delete;
-
-private:
-    std::atomic<bool>& m_loaded;
-    std::atomic<bool>& m_refreshDone;
-};
-
 } // namespace
 
 DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int index)
@@ -139,7 +119,6 @@ bool FeedClient::loadGlobalFeed()
 bool FeedClient::loadFeed(FeedKind kind)
 {
     const bool domestic = kind == FeedKind::Domestic;
-    LoadFinisher finisher(domestic ? domesticFeedLoaded : globalFeedLoaded, feedRefreshDone);
 
     std::shared_ptr<CompetitionRowSink> sink;
     std::function<void(FeedKind)> stageListener;

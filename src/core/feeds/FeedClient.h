@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -60,9 +59,9 @@ public:
     void setBaseUrl(const QString& url);
     QString baseUrl() const;
 
-    // Download, decode and store the feed, deliver its rows to the sink, then set the feed's loaded
-    // flag and feedRefreshDone (also after a failure). Returns false when the download gave no body,
-    // the decoded text is not JSON or the thread was asked to stop; the stored text is then empty.
+    // Download, decode and store the feed and deliver its rows to the sink, on the calling thread (a
+    // worker). Returns false when the download gave no body, the decoded text is not JSON or the thread
+    // was asked to stop; the stored text is then empty. The caller tells whoever waits for the load.
     // The domestic list gets data.size rows (see domesticRowCount), the international list always
     // globalRowCount rows; rows past the end of the feed are empty.
     bool loadDomesticFeed();
@@ -84,10 +83,6 @@ public:
     void setGlobalSink(std::shared_ptr<CompetitionRowSink> sink);
     // Called at the start of every load, on the loading thread.
     void setStageListener(std::function<void(FeedKind)> listener);
-
-    std::atomic<bool> domesticFeedLoaded{false};
-    std::atomic<bool> globalFeedLoaded{false};
-    std::atomic<bool> feedRefreshDone{false};
 
 private:
     bool loadFeed(FeedKind kind);
