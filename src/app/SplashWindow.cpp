@@ -55,8 +55,7 @@ MainWindow* SplashWindow::startUp()
 {
     SettingsStore::ensureDataDirectory();
     // Only "开" starts in the background; a missing value reads as "关".
-    const bool backgroundStart =
-        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行, false);
+    const bool backgroundStart = SettingsStore::read(SettingsStore::Setting::后台运行);
     if (!backgroundStart)
         WindowEffects::revealBlinds(this, 2, 33);
     else

@@ -188,9 +188,7 @@ void StartupSequence::createUpdateChecks()
     };
     bindings.autoUpdateOn = [] { return RuntimeSwitches::autoUpdateOn.load(); };
     bindings.newVersionPushOn = [] { return RuntimeSwitches::newVersionPushOn.load(); };
-    bindings.pushEndpoint = [] {
-        return SettingsStore::readText(SettingsStore::Section::微信推送, SettingsStore::Key::接口, QString());
-    };
+    bindings.pushEndpoint = [] { return SettingsStore::read(SettingsStore::Setting::接口); };
     bindings.programDirectory = AppPaths::programDirectory();
     m_updateHost = std::make_shared<WindowUpdateHost>(std::move(bindings));
 
