@@ -12,6 +12,7 @@
 #include "PersonalEventList.h"
 #include "PictureButton.h"
 #include "ReminderScheduler.h"
+#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "StartupSequence.h"
@@ -189,7 +190,13 @@ void MainWindow::buildPages()
     feeds.setGlobalSink(internationalPage->rowSink());
 
     eventsPage = new PersonalEventList(this);
-    settingsPage = new SettingsPage(this, pageAnimationOn);
+    settingsPage = new SettingsPage(this);
+    connect(settingsPage, &SettingsPage::pageAnimationChanged, this,
+            [this](bool on) { pageAnimationOn = on; });
+    connect(settingsPage, &SettingsPage::autoUpdateChanged, this,
+            [](bool on) { RuntimeSwitches::autoUpdateOn = on; });
+    connect(settingsPage, &SettingsPage::newVersionPushChanged, this,
+            [](bool on) { RuntimeSwitches::newVersionPushOn = on; });
 
     pageStack->addWidget(domesticPage);
     pageStack->addWidget(internationalPage);
@@ -242,7 +249,14 @@ void MainWindow::buildReminderTimers()
     competitionReminderTimer = new QTimer(this);
     competitionReminderTimer->setObjectName(QStringLiteral("时钟_微信推送_比赛通知"));
     reminderScheduler = new ReminderScheduler(registrationReminderTimer, competitionReminderTimer, this);
-    settingsPage->setReminderScheduler(reminderScheduler);
+    connect(settingsPage, &SettingsPage::registrationReminderChanged, reminderScheduler,
+            [scheduler = reminderScheduler](bool on) {
+                scheduler->setReminderOn(ReminderKind::Registration, on);
+            });
+    connect(settingsPage, &SettingsPage::competitionReminderChanged, reminderScheduler,
+            [scheduler = reminderScheduler](bool on) {
+                scheduler->setReminderOn(ReminderKind::Competition, on);
+            });
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     reminderScheduler->start();
 }

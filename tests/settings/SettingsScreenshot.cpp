@@ -52,11 +52,12 @@ int main(int argc, char** argv)
 
     // The push panel in use: an endpoint typed in, the registration reminders on (its toast gone).
     SettingsPage* page = window->settingsPage;
-    page->endpointEdit->setText(QStringLiteral("https://push.example.com/send/SCT1234567890abcdef"));
-    page->registrationReminderSwitch->click();
+    auto* endpointEdit = page->findChild<QLineEdit*>(QStringLiteral("编辑框EX_接口"));
+    endpointEdit->setText(QStringLiteral("https://push.example.com/send/SCT1234567890abcdef"));
+    page->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_报名通知"))->click();
     QTest::qWait(1500);
-    page->endpointEdit->setFocus();
-    page->endpointEdit->end(false);
+    endpointEdit->setFocus();
+    endpointEdit->end(false);
     photograph(QStringLiteral("settings-push-panel.png"));
     window->exitProgram();
     QTest::qWait(100);

@@ -6,7 +6,6 @@
 #include "PushTestSupport.h"
 #include "ReminderList.h"
 #include "RuntimeSwitches.h"
-#include "SettingsPage.h"
 #include "ShellFixture.h"
 #include "SwitchButton.h"
 #include "Toast.h"
@@ -63,7 +62,7 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
                               u"[甲杯]\n报名开始=%1\n报名截止=%1\n比赛开始=%1\n比赛结束=%1\n"_s.arg(ahead)));
 
     QPointer<MainWindow> window = new MainWindow(nullptr, false);
-    SettingsPage* page = window->settingsPage;
+    const auto pushSwitch = [&window](const QString& name) { return window->findChild<SwitchButton*>(name); };
     auto* registrationTimer = window->findChild<QTimer*>(u"时钟_微信推送_报名通知"_s);
     auto* competitionTimer = window->findChild<QTimer*>(u"时钟_微信推送_比赛通知"_s);
     ASSERT_NE(registrationTimer, nullptr);
@@ -71,9 +70,11 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
 
     // Right after creation: the endpoint in its box, all three pushes off, both timers at a minute.
     EXPECT_EQ(window->findChild<QLineEdit*>(u"编辑框EX_接口"_s)->text(), endpoint.url());
-    EXPECT_FALSE(page->newVersionPushSwitch->isChecked());
-    EXPECT_FALSE(page->registrationReminderSwitch->isChecked());
-    EXPECT_FALSE(page->competitionReminderSwitch->isChecked());
+    for (const QString& name :
+         {u"滑动按钮EX_新版本通知"_s, u"滑动按钮EX_报名通知"_s, u"滑动按钮EX_比赛通知"_s}) {
+        ASSERT_NE(pushSwitch(name), nullptr) << name.toStdString();
+        EXPECT_FALSE(pushSwitch(name)->isChecked()) << name.toStdString();
+    }
     EXPECT_FALSE(RuntimeSwitches::newVersionPushOn);
     EXPECT_FALSE(RuntimeSwitches::registrationReminderOn);
     EXPECT_FALSE(RuntimeSwitches::competitionReminderOn);
@@ -93,7 +94,7 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
     // 报名通知 on: its timer runs again with a fresh minute and its ticks push the registration times.
     ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
     window->settingsButton->click();
-    QTest::mouseClick(page->registrationReminderSwitch, Qt::LeftButton);
+    QTest::mouseClick(pushSwitch(u"滑动按钮EX_报名通知"_s), Qt::LeftButton);
     EXPECT_TRUE(RuntimeSwitches::registrationReminderOn);
     EXPECT_TRUE(registrationTimer->isActive());
     EXPECT_EQ(registrationTimer->interval(), 60000);

@@ -51,7 +51,7 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     auto* page = window->findChild<SettingsPage*>();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(window->pageAnimationOn);
-    EXPECT_FALSE(page->pageAnimationSwitch->isChecked());
+    EXPECT_FALSE(page->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_切换动画"))->isChecked());
     EXPECT_TRUE(page->isTrimming());
     EXPECT_TRUE(RuntimeSwitches::autoUpdateOn);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -84,11 +84,11 @@ TEST_P(BackgroundStartSwitch, IsSetFromTheStartValueWhenStartupCompletes)
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行,
                              !backgroundStart);
     QPointer<MainWindow> window = new MainWindow(nullptr, backgroundStart);
-    auto* page = window->findChild<SettingsPage*>();
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->backgroundRunSwitch->isChecked());
+    auto* backgroundRunSwitch = window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_后台运行"));
+    ASSERT_NE(backgroundRunSwitch, nullptr);
+    EXPECT_FALSE(backgroundRunSwitch->isChecked());
     ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }, 15000));
-    EXPECT_EQ(page->backgroundRunSwitch->isChecked(), backgroundStart);
+    EXPECT_EQ(backgroundRunSwitch->isChecked(), backgroundStart);
     if (backgroundStart && QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_TRUE(window->isHidden());
     }
