@@ -331,6 +331,16 @@ void MainWindow::showFromTray()
     }
 }
 
+void MainWindow::bringToFront()
+{
+    if (isExiting())
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::exitProgram()
 {
     if (isExiting())

@@ -51,6 +51,8 @@ public:
     // Hides to the tray, or minimises when the desktop has no notification area.
     void hideToTray();
     void showFromTray();
+    // Restored if minimised, shown if hidden, raised and activated: another copy of the program asked.
+    void bringToFront();
     void showTrayIcon();
 
     bool pageAnimationOn = true;
@@ -78,7 +80,7 @@ public:
     HomePage* homePage = nullptr;
     PersonalEventList* eventsPage = nullptr;
     SettingsPage* settingsPage = nullptr;
-    WorkTimeTracker* workTimeTracker = nullptr;     // counts into the home page's 标签EX17
+    WorkTimeTracker* workTimeTracker = nullptr; // counts into the home page's 标签EX17
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
     QTimer* registrationReminderTimer = nullptr; // 时钟_微信推送_报名通知

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "InstanceKey.h"
+#include "ShowRequests.h"
 #include "SingleInstanceLock.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,16 @@ QString SingleInstance::instanceKey(const QString& programDirectory)
 bool SingleInstance::acquire(const QString& programDirectory)
 {
     return processLock().tryAcquire(instanceKey(programDirectory));
+}
+
+ShowRequestListener* SingleInstance::listenForShowRequests(const QString& programDirectory, QObject* parent)
+{
+    return new ShowRequestListener(instanceKey(programDirectory), parent);
+}
+
+bool SingleInstance::askRunningCopyToShow(const QString& programDirectory)
+{
+    return requestShow(instanceKey(programDirectory));
 }
 
 int SingleInstance::showSecondCopyNotice()

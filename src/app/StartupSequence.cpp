@@ -20,6 +20,7 @@
 #include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "ShowRequests.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "Toast.h"
@@ -119,12 +120,18 @@ void StartupSequence::startWorkers()
         WorkerThreads::List::StartupAndUpdate, QStringLiteral("startupCheck"),
         [sequence = QPointer<StartupSequence>(this), updates = m_updateService, host = m_updateHost] {
             if (!SingleInstance::acquire(AppPaths::programDirectory())) {
+                // The running copy comes to the front; this one tells the user and ends.
+                SingleInstance::askRunningCopyToShow(AppPaths::programDirectory());
                 postToUi(nullptr, [sequence] {
                     if (sequence)
                         sequence->endAsSecondCopy();
                 });
                 return;
             }
+            postToUi(nullptr, [sequence] {
+                if (sequence)
+                    sequence->listenForShowRequests();
+            });
             // No other copy can be writing now: what a killed writer left behind can go.
             removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
             // It may ask the user and wait for the answer, or end the program to update it.
@@ -276,12 +283,20 @@ void StartupSequence::reportFailedFeeds()
 
 void StartupSequence::endAsSecondCopy()
 {
-    // The loaders and the splash go on meanwhile; the running copy is left where it is.
+    // The loaders and the splash go on meanwhile; the running copy has been asked to show its window.
     m_secondCopy = true;
     const QPointer<MainWindow> window(&m_window);
     SingleInstance::showSecondCopyNotice();
     if (window)
         window->exitProgram();
+}
+
+void StartupSequence::listenForShowRequests()
+{
+    if (m_shutDown)
+        return;
+    ShowRequestListener* listener = SingleInstance::listenForShowRequests(AppPaths::programDirectory(), this);
+    connect(listener, &ShowRequestListener::showRequested, &m_window, &MainWindow::bringToFront);
 }
 
 void StartupSequence::shutDown()

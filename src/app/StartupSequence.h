@@ -64,6 +64,8 @@ private:
     void checkForUpdatesNow();
     // This copy was started from a directory where another copy runs: tell the user, then exit.
     void endAsSecondCopy();
+    // This copy holds the lock: a later copy's request brings the main window to the front.
+    void listenForShowRequests();
     void reportFailedFeeds();
 
     MainWindow& m_window;
