@@ -20,6 +20,7 @@
 #include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "ShowRequests.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "Toast.h"
@@ -97,8 +98,7 @@ void Application::start()
     // The settings file comes first: Data is made on the first start, then the one setting read before
     // any window exists.
     SettingsStore::ensureDataDirectory();
-    m_backgroundStart =
-        SettingsStore::readFlag(SettingsStore::Section::常规设置, SettingsStore::Key::后台运行, false);
+    m_backgroundStart = SettingsStore::read(SettingsStore::Setting::后台运行);
 
     // The services the pages and workers share.
     m_feeds = std::make_shared<FeedClient>();
@@ -178,9 +178,7 @@ void Application::createUpdateChecks()
     };
     bindings.autoUpdateOn = [] { return RuntimeSwitches::autoUpdateOn.load(); };
     bindings.newVersionPushOn = [] { return RuntimeSwitches::newVersionPushOn.load(); };
-    bindings.pushEndpoint = [] {
-        return SettingsStore::readText(SettingsStore::Section::微信推送, SettingsStore::Key::接口, QString());
-    };
+    bindings.pushEndpoint = [] { return SettingsStore::read(SettingsStore::Setting::接口); };
     bindings.programDirectory = AppPaths::programDirectory();
     m_updateHost = std::make_shared<WindowUpdateHost>(std::move(bindings));
 
@@ -196,7 +194,15 @@ void Application::createReminders()
     auto* competitionTimer = new QTimer(m_window);
     competitionTimer->setObjectName(QStringLiteral("时钟_微信推送_比赛通知"));
     m_reminders = new ReminderScheduler(registrationTimer, competitionTimer, m_window);
-    m_window->settingsPage()->setReminderScheduler(m_reminders);
+    SettingsPage* settings = m_window->settingsPage();
+    connect(settings, &SettingsPage::registrationReminderChanged, m_reminders,
+            [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Registration, on); });
+    connect(settings, &SettingsPage::competitionReminderChanged, m_reminders,
+            [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Competition, on); });
+    connect(settings, &SettingsPage::autoUpdateChanged, this,
+            [](bool on) { RuntimeSwitches::autoUpdateOn = on; });
+    connect(settings, &SettingsPage::newVersionPushChanged, this,
+            [](bool on) { RuntimeSwitches::newVersionPushOn = on; });
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     m_reminders->start();
 }
@@ -214,9 +220,17 @@ void Application::startWorkers()
     // user and wait for the answer, or hand over to the updater.
     runInBackground(
         this, QStringLiteral("startupCheck"),
-        [updates = m_updateService, host = m_updateHost] {
-            if (!SingleInstance::acquire(AppPaths::programDirectory()))
+        [self = QPointer<const QObject>(this), updates = m_updateService, host = m_updateHost] {
+            if (!SingleInstance::acquire(AppPaths::programDirectory())) {
+                // The running copy comes to the front; this one tells the user and ends.
+                SingleInstance::askRunningCopyToShow(AppPaths::programDirectory());
                 return StartupWorkerOutcome::SecondCopy;
+            }
+            // From now on a later copy's request brings this copy's window to the front.
+            postToUi(self, [self] {
+                if (auto* app = qobject_cast<Application*>(const_cast<QObject*>(self.data())))
+                    app->listenForShowRequests();
+            });
             // No other copy can be writing now: what a killed writer left behind can go.
             removeLeftoverTemporaryFiles(AppPaths::dataDirectory());
             return startupUpdateCheck(*updates, *host) == StartupCheckOutcome::Completed
@@ -319,9 +333,17 @@ void Application::reportFailedFeeds()
         showErrorToast(m_window, feedFailureText(FeedKind::International));
 }
 
+void Application::listenForShowRequests()
+{
+    if (m_exiting)
+        return;
+    ShowRequestListener* listener = SingleInstance::listenForShowRequests(AppPaths::programDirectory(), this);
+    connect(listener, &ShowRequestListener::showRequested, m_window, &MainWindow::bringToFront);
+}
+
 void Application::endAsSecondCopy()
 {
-    // The loaders and the splash go on meanwhile; the running copy is left where it is.
+    // The loaders and the splash go on meanwhile; the running copy has been asked to show its window.
     m_secondCopy = true;
     SingleInstance::showSecondCopyNotice();
     requestExit();

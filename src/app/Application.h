@@ -70,6 +70,9 @@ private:
     void poll();
     void completeStartup();
     void reportFailedFeeds();
+    // This copy holds the lock: a later copy's request brings the main window to the front.
+    void listenForShowRequests();
+    // This copy was started from a directory where another copy runs: tell the user, then exit.
     void endAsSecondCopy();
     void startBackgroundUpdateWorker();
     void checkForUpdatesNow();

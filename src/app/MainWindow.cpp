@@ -153,7 +153,8 @@ void MainWindow::buildPages(std::shared_ptr<FeedClient> feeds)
     m_internationalPage = new InternationalListPage(feeds, this);
     m_homePage = new HomePage;
     m_eventsPage = new PersonalEventList(this);
-    m_settingsPage = new SettingsPage(this, m_pageAnimationOn);
+    m_settingsPage = new SettingsPage(this);
+    connect(m_settingsPage, &SettingsPage::pageAnimationChanged, this, &MainWindow::setPageAnimationOn);
 
     m_pageStack->addWidget(m_domesticPage);
     m_pageStack->addWidget(m_internationalPage);

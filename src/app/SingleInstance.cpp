@@ -3,6 +3,7 @@
 #include "DialogAnswers.h"
 #include "InstanceKey.h"
 #include "ModalWait.h"
+#include "ShowRequests.h"
 #include "SingleInstanceLock.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,16 @@ QString SingleInstance::instanceKey(const QString& programDirectory)
 bool SingleInstance::acquire(const QString& programDirectory)
 {
     return processLock().tryAcquire(instanceKey(programDirectory));
+}
+
+ShowRequestListener* SingleInstance::listenForShowRequests(const QString& programDirectory, QObject* parent)
+{
+    return new ShowRequestListener(instanceKey(programDirectory), parent);
+}
+
+bool SingleInstance::askRunningCopyToShow(const QString& programDirectory)
+{
+    return requestShow(instanceKey(programDirectory));
 }
 
 int SingleInstance::showSecondCopyNotice()

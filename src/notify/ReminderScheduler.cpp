@@ -125,8 +125,7 @@ QList<ReminderMessage> ReminderScheduler::dueMessages(ReminderKind kind, const Q
 
 int ReminderScheduler::sendDueMessages(ReminderKind kind)
 {
-    using namespace SettingsStore;
-    const QString endpoint = readText(Section::微信推送, Key::接口, QString());
+    const QString endpoint = SettingsStore::read(SettingsStore::Setting::接口);
     const QList<ReminderMessage> messages = dueMessages(kind, ReminderList::profilePath());
     int sent = 0;
     for (const ReminderMessage& message : messages) {

@@ -1,3 +1,4 @@
+#include "InstanceFiles_posix.h"
 #include "SingleInstanceLock.h"
 
 #include <QDir>
@@ -7,17 +8,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
-// The lock file lives in the user's runtime folder, so users do not share locks and the folder is
-// private to the user.
-QString lockFilePath(const QString& key)
+QString instanceFilePath(const QString& key, const QString& suffix)
 {
+    // In the user's runtime folder, so users do not share them and the folder is private to the user.
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    return dir + QStringLiteral("/vantrel-") + key + QStringLiteral(".lock");
+    return dir + QStringLiteral("/vantrel-") + key + suffix;
 }
-} // namespace
 
 SingleInstanceLock::~SingleInstanceLock()
 {
@@ -27,7 +25,7 @@ SingleInstanceLock::~SingleInstanceLock()
 bool SingleInstanceLock::tryAcquire(const QString& key)
 {
     release();
-    const QByteArray path = QFile::encodeName(lockFilePath(key));
+    const QByteArray path = QFile::encodeName(instanceFilePath(key, QStringLiteral(".lock")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;

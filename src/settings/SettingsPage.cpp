@@ -4,9 +4,6 @@
 #include "MemoryTrim.h"
 #include "OffThreadCall.h"
 #include "PushClient.h"
-#include "ReminderScheduler.h"
-#include "RuntimeSwitches.h"
-#include "SettingsStore.h"
 #include "SwitchButton.h"
 #include "Toast.h"
 #include "UiStyle.h"
@@ -33,7 +30,7 @@ constexpr int rowPitch = 52;
 constexpr int columnLeft[] = {32, 500};
 constexpr int columnWidth = 428;
 
-// The push panel: the endpoint row, then the switches in the general panel's columns.
+// The push panel: the endpoint row, then its switches in the general panel's columns.
 constexpr int endpointTop = 72;
 constexpr int endpointHeight = 32;
 constexpr int endpointLabelWidth = 40;
@@ -69,8 +66,7 @@ QLabel* createPanelTitle(const QString& objectName, const QString& caption, QFra
 
 } // namespace
 
-SettingsPage::SettingsPage(QWidget* mainWindow, bool& pageAnimationOn, QWidget* parent)
-    : QWidget(parent), m_mainWindow(mainWindow), m_pageAnimationOn(pageAnimationOn)
+SettingsPage::SettingsPage(QWidget* mainWindow, QWidget* parent) : QWidget(parent), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("页面_功能设置"));
     setAttribute(Qt::WA_StyledBackground);
@@ -78,13 +74,13 @@ SettingsPage::SettingsPage(QWidget* mainWindow, bool& pageAnimationOn, QWidget* 
     UiStyle::stylePage(this);
 
     const int panelWidth = pageWidth - 2 * margin;
-    generalPanel = createPanel(QStringLiteral("图片框EX25"),
-                               QRect(margin, margin, panelWidth, generalPanelHeight), this);
-    generalTitle = createPanelTitle(QStringLiteral("标签EX22"), QStringLiteral("常规设置"), generalPanel);
+    m_generalPanel = createPanel(QStringLiteral("图片框EX25"),
+                                 QRect(margin, margin, panelWidth, generalPanelHeight), this);
+    m_generalTitle = createPanelTitle(QStringLiteral("标签EX22"), QStringLiteral("常规设置"), m_generalPanel);
     const int pushTop = margin + generalPanelHeight + margin;
-    pushPanel = createPanel(QStringLiteral("图片框EX26"),
-                            QRect(margin, pushTop, panelWidth, pageHeight - pushTop - margin), this);
-    pushTitle = createPanelTitle(QStringLiteral("标签EX20"), QStringLiteral("微信推送"), pushPanel);
+    m_pushPanel = createPanel(QStringLiteral("图片框EX26"),
+                              QRect(margin, pushTop, panelWidth, pageHeight - pushTop - margin), this);
+    m_pushTitle = createPanelTitle(QStringLiteral("标签EX20"), QStringLiteral("微信推送"), m_pushPanel);
 
     m_trimTimer = new QTimer(this);
     m_trimTimer->setObjectName(QStringLiteral("时钟_内存优化"));
@@ -92,47 +88,62 @@ SettingsPage::SettingsPage(QWidget* mainWindow, bool& pageAnimationOn, QWidget* 
     m_trimTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(m_trimTimer, &QTimer::timeout, this, [] { MemoryTrim::releaseFreedMemory(); });
 
+    // The endpoint row comes first in the push panel, so that Tab reaches it before the push switches.
+    buildEndpointRow();
     buildSwitches();
-    buildPushPanel();
 }
 
 void SettingsPage::buildSwitches()
 {
     using namespace SettingsStore;
-    // Left column top to bottom, then the right column: the order Tab walks through them.
+    // The general panel's left column top to bottom, then its right column, then the push panel: the
+    // order Tab walks through them.
     m_rows = {
-        {&SettingsPage::stayOnTopSwitch, QStringLiteral("滑动按钮EX_置于顶层"),
-         QStringLiteral("标签EX_后台运行1"), QStringLiteral("置于顶层"), Key::置于顶层, 0, 0,
-         [this](bool on) { setStaysOnTop(on); }, QStringLiteral("已设置窗口置于顶层！"),
+        {&SettingsPage::m_stayOnTopSwitch, QStringLiteral("滑动按钮EX_置于顶层"),
+         QStringLiteral("标签EX_后台运行1"), QStringLiteral("置于顶层"), Setting::置于顶层, Panel::General, 0,
+         0, [this](bool on) { setStaysOnTop(on); }, QStringLiteral("已设置窗口置于顶层！"),
          QStringLiteral("已关闭窗口置于顶层！")},
         // The key is written before the entry is touched; the toast confirms the state either way.
-        {&SettingsPage::autostartSwitch, QStringLiteral("滑动按钮EX_开机启动"),
-         QStringLiteral("标签EX_开启自启"), QStringLiteral("开机启动Vantrel"), Key::开机启动, 0, 1,
-         [](bool on) { on ? Autostart::enable() : Autostart::disable(); },
+        {&SettingsPage::m_autostartSwitch, QStringLiteral("滑动按钮EX_开机启动"),
+         QStringLiteral("标签EX_开启自启"), QStringLiteral("开机启动Vantrel"), Setting::开机启动,
+         Panel::General, 0, 1, [](bool on) { on ? Autostart::enable() : Autostart::disable(); },
          QStringLiteral("已设置开机自动启动Vantrel！"), QStringLiteral("已关闭开机自动启动Vantrel！")},
         // Read at the next start only.
-        {&SettingsPage::backgroundRunSwitch,
+        {&SettingsPage::m_backgroundRunSwitch,
          QStringLiteral("滑动按钮EX_后台运行"),
          QStringLiteral("标签EX_后台运行"),
          QStringLiteral("启动后默认后台运行"),
-         Key::后台运行,
+         Setting::后台运行,
+         Panel::General,
          0,
          2,
          {},
          QStringLiteral("已设置启动后默认后台运行！"),
          QStringLiteral("已关闭启动后默认后台运行！")},
-        {&SettingsPage::memoryTrimSwitch, QStringLiteral("滑动按钮EX_内存优化"),
-         QStringLiteral("标签EX_内存优化"), QStringLiteral("周期自动优化内存"), Key::内存优化, 1, 0,
-         [this](bool on) { on ? startTrimTimer() : stopTrimTimer(); },
+        {&SettingsPage::m_memoryTrimSwitch, QStringLiteral("滑动按钮EX_内存优化"),
+         QStringLiteral("标签EX_内存优化"), QStringLiteral("周期自动优化内存"), Setting::内存优化,
+         Panel::General, 1, 0, [this](bool on) { on ? startTrimTimer() : stopTrimTimer(); },
          QStringLiteral("已设置周期自动优化内存！"), QStringLiteral("已关闭周期自动优化内存！")},
-        {&SettingsPage::pageAnimationSwitch, QStringLiteral("滑动按钮EX_切换动画"),
-         QStringLiteral("标签EX_切换动画"), QStringLiteral("列表切换动画"), Key::切换动画, 1, 1,
-         [this](bool on) { m_pageAnimationOn = on; }, QStringLiteral("已开启列表切换动画！"),
+        {&SettingsPage::m_pageAnimationSwitch, QStringLiteral("滑动按钮EX_切换动画"),
+         QStringLiteral("标签EX_切换动画"), QStringLiteral("列表切换动画"), Setting::切换动画, Panel::General,
+         1, 1, [this](bool on) { emit pageAnimationChanged(on); }, QStringLiteral("已开启列表切换动画！"),
          QStringLiteral("已关闭列表切换动画！")},
-        {&SettingsPage::autoUpdateSwitch, QStringLiteral("滑动按钮EX_自动更新"),
-         QStringLiteral("标签EX_后台运行2"), QStringLiteral("有更新时自动更新"), Key::自动更新, 1, 2,
-         [](bool on) { RuntimeSwitches::autoUpdateOn = on; }, QStringLiteral("已开启有更新时自动更新！"),
-         QStringLiteral("已关闭有更新时自动更新！")},
+        {&SettingsPage::m_autoUpdateSwitch, QStringLiteral("滑动按钮EX_自动更新"),
+         QStringLiteral("标签EX_后台运行2"), QStringLiteral("有更新时自动更新"), Setting::自动更新,
+         Panel::General, 1, 2, [this](bool on) { emit autoUpdateChanged(on); },
+         QStringLiteral("已开启有更新时自动更新！"), QStringLiteral("已关闭有更新时自动更新！")},
+        {&SettingsPage::m_newVersionPushSwitch, QStringLiteral("滑动按钮EX_新版本通知"),
+         QStringLiteral("标签EX_新版本通知"), QStringLiteral("新版本通知"), Setting::新版本通知, Panel::Push,
+         0, 0, [this](bool on) { emit newVersionPushChanged(on); },
+         QStringLiteral("已开启微信推送-新版本通知！"), QStringLiteral("已关闭微信推送-新版本通知！")},
+        {&SettingsPage::m_registrationReminderSwitch, QStringLiteral("滑动按钮EX_报名通知"),
+         QStringLiteral("标签EX_报名通知"), QStringLiteral("赛事报名通知"), Setting::报名通知, Panel::Push, 0,
+         1, [this](bool on) { emit registrationReminderChanged(on); },
+         QStringLiteral("已开启微信推送-报名通知！"), QStringLiteral("已关闭微信推送-报名通知！")},
+        {&SettingsPage::m_competitionReminderSwitch, QStringLiteral("滑动按钮EX_比赛通知"),
+         QStringLiteral("标签EX_比赛通知"), QStringLiteral("赛事比赛通知"), Setting::比赛通知, Panel::Push, 1,
+         1, [this](bool on) { emit competitionReminderChanged(on); },
+         QStringLiteral("已开启微信推送-比赛通知！"), QStringLiteral("已关闭微信推送-比赛通知！")},
     };
     for (const SwitchRow& row : m_rows)
         this->*(row.member) = addSwitch(row);
@@ -140,25 +151,27 @@ void SettingsPage::buildSwitches()
 
 SwitchButton* SettingsPage::addSwitch(const SwitchRow& row)
 {
+    QFrame* panel = row.panel == Panel::General ? m_generalPanel : m_pushPanel;
     const int left = columnLeft[row.column];
-    const int top = firstRowTop + row.row * rowPitch;
-    auto* label = new QLabel(row.caption, generalPanel);
+    const int top = (row.panel == Panel::General ? firstRowTop : pushSwitchTop) + row.row * rowPitch;
+    auto* label = new QLabel(row.caption, panel);
     label->setObjectName(row.labelName);
     label->setFont(UiStyle::pixelFont(14));
     label->setGeometry(left, top, columnWidth - SwitchButton::trackWidth - 16, SwitchButton::trackHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* button = new SwitchButton(row.name, generalPanel);
+    auto* button = new SwitchButton(row.name, panel);
     button->move(left + columnWidth - SwitchButton::trackWidth, top);
     button->setLabel(label);
-    // `clicked` comes after the button has flipped: its state is the new one.
-    connect(button, &QAbstractButton::clicked, this, [this, &row](bool on) { switchClicked(row, on); });
+    // Every way of turning the switch ends in `clicked`, after the button has flipped: its state is the
+    // new one.
+    connect(button, &QAbstractButton::clicked, this, [this, &row](bool on) { switchTurned(row, on); });
     return button;
 }
 
-void SettingsPage::switchClicked(const SwitchRow& row, bool on)
+void SettingsPage::switchTurned(const SwitchRow& row, bool on)
 {
-    SettingsStore::writeFlag(SettingsStore::Section::常规设置, row.key, on);
+    SettingsStore::write(row.setting, on);
     if (row.apply)
         row.apply(on);
     // The toast names the state the switch now has, whatever the effect achieved.
@@ -168,43 +181,40 @@ void SettingsPage::switchClicked(const SwitchRow& row, bool on)
 void SettingsPage::applyStoredSettings()
 {
     using namespace SettingsStore;
-    const bool stayOnTop = readFlag(Section::常规设置, Key::置于顶层, false);
+    const bool stayOnTop = read(Setting::置于顶层);
     setStaysOnTop(stayOnTop);
-    stayOnTopSwitch->setChecked(stayOnTop);
+    m_stayOnTopSwitch->setChecked(stayOnTop);
 
-    autostartSwitch->setChecked(readFlag(Section::常规设置, Key::开机启动, false));
+    m_autostartSwitch->setChecked(read(Setting::开机启动));
 
-    const bool autoUpdate = readFlag(Section::常规设置, Key::自动更新, false);
-    RuntimeSwitches::autoUpdateOn = autoUpdate;
-    autoUpdateSwitch->setChecked(autoUpdate);
+    const bool autoUpdate = read(Setting::自动更新);
+    emit autoUpdateChanged(autoUpdate);
+    m_autoUpdateSwitch->setChecked(autoUpdate);
 
-    const bool trimming = readFlag(Section::常规设置, Key::内存优化, false);
+    const bool trimming = read(Setting::内存优化);
     if (trimming) {
         startTrimTimer();
-        memoryTrimSwitch->setChecked(true);
+        m_memoryTrimSwitch->setChecked(true);
     } else {
-        memoryTrimSwitch->setChecked(false);
+        m_memoryTrimSwitch->setChecked(false);
         stopTrimTimer();
     }
 
-    const bool pageAnimation = readFlag(Section::常规设置, Key::切换动画, true);
-    m_pageAnimationOn = pageAnimation;
-    pageAnimationSwitch->setChecked(pageAnimation);
+    const bool pageAnimation = read(Setting::切换动画);
+    emit pageAnimationChanged(pageAnimation);
+    m_pageAnimationSwitch->setChecked(pageAnimation);
 
-    endpointEdit->setText(readText(Section::微信推送, Key::接口, QString()));
+    m_endpointEdit->setText(read(Setting::接口));
 
     // The push switches are not restored: every run begins with the three pushes off.
-    newVersionPushSwitch->setChecked(false);
-    registrationReminderSwitch->setChecked(false);
-    competitionReminderSwitch->setChecked(false);
-    RuntimeSwitches::newVersionPushOn = false;
-    RuntimeSwitches::registrationReminderOn = false;
-    RuntimeSwitches::competitionReminderOn = false;
+    m_newVersionPushSwitch->setChecked(false);
+    m_registrationReminderSwitch->setChecked(false);
+    m_competitionReminderSwitch->setChecked(false);
 }
 
 void SettingsPage::showBackgroundStart(bool backgroundStart)
 {
-    backgroundRunSwitch->setChecked(backgroundStart);
+    m_backgroundRunSwitch->setChecked(backgroundStart);
 }
 
 bool SettingsPage::isTrimming() const
@@ -227,135 +237,76 @@ void SettingsPage::stopTrimTimer()
     m_trimTimer->stop();
 }
 
-void SettingsPage::buildPushPanel()
+void SettingsPage::buildEndpointRow()
 {
     const int right = columnLeft[1] + columnWidth;
-    endpointLabel = new QLabel(QStringLiteral("接口"), pushPanel);
-    endpointLabel->setObjectName(QStringLiteral("标签EX_接口"));
-    endpointLabel->setFont(UiStyle::pixelFont(14));
-    endpointLabel->setGeometry(columnLeft[0], endpointTop, endpointLabelWidth, endpointHeight);
-    endpointLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_endpointLabel = new QLabel(QStringLiteral("接口"), m_pushPanel);
+    m_endpointLabel->setObjectName(QStringLiteral("标签EX_接口"));
+    m_endpointLabel->setFont(UiStyle::pixelFont(14));
+    m_endpointLabel->setGeometry(columnLeft[0], endpointTop, endpointLabelWidth, endpointHeight);
+    m_endpointLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const int helpLeft = right - helpButtonWidth;
     const int testLeft = helpLeft - buttonGap - testButtonWidth;
     const int saveLeft = testLeft - buttonGap - saveButtonWidth;
     const int editLeft = columnLeft[0] + endpointLabelWidth + 8;
 
-    endpointEdit = new QLineEdit(pushPanel);
-    endpointEdit->setObjectName(QStringLiteral("编辑框EX_接口"));
-    endpointEdit->setAccessibleName(QStringLiteral("接口"));
-    endpointEdit->setFont(UiStyle::pixelFont(13));
-    endpointEdit->setGeometry(editLeft, endpointTop, saveLeft - buttonGap - editLeft, endpointHeight);
-    endpointEdit->setMaxLength(maxEndpointLength);
-    endpointEdit->setStyleSheet(
+    m_endpointEdit = new QLineEdit(m_pushPanel);
+    m_endpointEdit->setObjectName(QStringLiteral("编辑框EX_接口"));
+    m_endpointEdit->setAccessibleName(QStringLiteral("接口"));
+    m_endpointEdit->setFont(UiStyle::pixelFont(13));
+    m_endpointEdit->setGeometry(editLeft, endpointTop, saveLeft - buttonGap - editLeft, endpointHeight);
+    m_endpointEdit->setMaxLength(maxEndpointLength);
+    m_endpointEdit->setStyleSheet(
         QStringLiteral(
             "QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 0 8px; "
             "color: %3; } QLineEdit:focus { border-color: %4; }")
             .arg(UiStyle::styleSheetColour(UiStyle::windowBackground),
                  UiStyle::styleSheetColour(UiStyle::border), UiStyle::styleSheetColour(UiStyle::text),
                  UiStyle::styleSheetColour(UiStyle::accent)));
-    endpointLabel->setBuddy(endpointEdit);
+    m_endpointLabel->setBuddy(m_endpointEdit);
 
-    saveEndpointButton = UiStyle::createAccentButton(QStringLiteral("按钮EX_微信推送_保存"),
-                                                     QStringLiteral("保存"), pushPanel);
-    saveEndpointButton->setFont(UiStyle::pixelFont(13));
-    saveEndpointButton->setGeometry(saveLeft, endpointTop, saveButtonWidth, endpointHeight);
-    connect(saveEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::saveEndpoint);
+    m_saveEndpointButton = UiStyle::createAccentButton(QStringLiteral("按钮EX_微信推送_保存"),
+                                                       QStringLiteral("保存"), m_pushPanel);
+    m_saveEndpointButton->setFont(UiStyle::pixelFont(13));
+    m_saveEndpointButton->setGeometry(saveLeft, endpointTop, saveButtonWidth, endpointHeight);
+    connect(m_saveEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::saveEndpoint);
 
-    testEndpointButton = new QPushButton(QStringLiteral("测试接口"), pushPanel);
-    testEndpointButton->setObjectName(QStringLiteral("按钮EX_微信推送_测试接口"));
-    testEndpointButton->setAccessibleName(QStringLiteral("测试接口"));
-    testEndpointButton->setFont(UiStyle::pixelFont(13));
-    testEndpointButton->setCursor(Qt::PointingHandCursor);
-    testEndpointButton->setStyleSheet(
+    m_testEndpointButton = new QPushButton(QStringLiteral("测试接口"), m_pushPanel);
+    m_testEndpointButton->setObjectName(QStringLiteral("按钮EX_微信推送_测试接口"));
+    m_testEndpointButton->setAccessibleName(QStringLiteral("测试接口"));
+    m_testEndpointButton->setFont(UiStyle::pixelFont(13));
+    m_testEndpointButton->setCursor(Qt::PointingHandCursor);
+    m_testEndpointButton->setStyleSheet(
         UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::hoverBackground,
                                   UiStyle::pressedBackground, UiStyle::border, UiStyle::text) +
         QStringLiteral(" QPushButton { border-radius: 6px; }"));
-    testEndpointButton->setGeometry(testLeft, endpointTop, testButtonWidth, endpointHeight);
-    connect(testEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::testEndpoint);
+    m_testEndpointButton->setGeometry(testLeft, endpointTop, testButtonWidth, endpointHeight);
+    connect(m_testEndpointButton, &QAbstractButton::clicked, this, &SettingsPage::testEndpoint);
 
     // "查看帮助" has no action, so it is shown as plain muted text that takes no click and no focus.
-    pushHelpButton = new QPushButton(QStringLiteral("查看帮助"), pushPanel);
-    pushHelpButton->setObjectName(QStringLiteral("按钮EX_微信推送_查看帮助"));
-    pushHelpButton->setAccessibleName(QStringLiteral("查看帮助"));
-    pushHelpButton->setFont(UiStyle::pixelFont(13));
-    pushHelpButton->setFlat(true);
-    pushHelpButton->setEnabled(false);
-    pushHelpButton->setFocusPolicy(Qt::NoFocus);
-    pushHelpButton->setStyleSheet(
+    m_pushHelpButton = new QPushButton(QStringLiteral("查看帮助"), m_pushPanel);
+    m_pushHelpButton->setObjectName(QStringLiteral("按钮EX_微信推送_查看帮助"));
+    m_pushHelpButton->setAccessibleName(QStringLiteral("查看帮助"));
+    m_pushHelpButton->setFont(UiStyle::pixelFont(13));
+    m_pushHelpButton->setFlat(true);
+    m_pushHelpButton->setEnabled(false);
+    m_pushHelpButton->setFocusPolicy(Qt::NoFocus);
+    m_pushHelpButton->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }")
             .arg(UiStyle::styleSheetColour(UiStyle::mutedText)));
-    pushHelpButton->setGeometry(helpLeft, endpointTop, helpButtonWidth, endpointHeight);
-
-    using namespace SettingsStore;
-    newVersionPushSwitch =
-        addPushSwitch(QStringLiteral("滑动按钮EX_新版本通知"), QStringLiteral("标签EX_新版本通知"),
-                      QStringLiteral("新版本通知"), 0, 0);
-    connect(newVersionPushSwitch, &QAbstractButton::clicked, this, [this](bool on) {
-        writeFlag(Section::微信推送, Key::新版本通知, on);
-        RuntimeSwitches::newVersionPushOn = on;
-        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-新版本通知！")
-                                          : QStringLiteral("已关闭微信推送-新版本通知！"));
-    });
-    registrationReminderSwitch =
-        addPushSwitch(QStringLiteral("滑动按钮EX_报名通知"), QStringLiteral("标签EX_报名通知"),
-                      QStringLiteral("赛事报名通知"), 0, 1);
-    connect(registrationReminderSwitch, &QAbstractButton::clicked, this, [this](bool on) {
-        writeFlag(Section::微信推送, Key::报名通知, on);
-        setReminderOn(ReminderKind::Registration, on);
-        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-报名通知！")
-                                          : QStringLiteral("已关闭微信推送-报名通知！"));
-    });
-    competitionReminderSwitch =
-        addPushSwitch(QStringLiteral("滑动按钮EX_比赛通知"), QStringLiteral("标签EX_比赛通知"),
-                      QStringLiteral("赛事比赛通知"), 1, 1);
-    connect(competitionReminderSwitch, &QAbstractButton::clicked, this, [this](bool on) {
-        writeFlag(Section::微信推送, Key::比赛通知, on);
-        setReminderOn(ReminderKind::Competition, on);
-        showSuccessToast(m_mainWindow, on ? QStringLiteral("已开启微信推送-比赛通知！")
-                                          : QStringLiteral("已关闭微信推送-比赛通知！"));
-    });
-}
-
-SwitchButton* SettingsPage::addPushSwitch(const QString& name, const QString& labelName,
-                                          const QString& caption, int column, int row)
-{
-    const int left = columnLeft[column];
-    const int top = pushSwitchTop + row * rowPitch;
-    auto* label = new QLabel(caption, pushPanel);
-    label->setObjectName(labelName);
-    label->setFont(UiStyle::pixelFont(14));
-    label->setGeometry(left, top, columnWidth - SwitchButton::trackWidth - 16, SwitchButton::trackHeight);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    auto* button = new SwitchButton(name, pushPanel);
-    button->move(left + columnWidth - SwitchButton::trackWidth, top);
-    button->setLabel(label);
-    return button;
-}
-
-void SettingsPage::setReminderScheduler(ReminderScheduler* scheduler)
-{
-    m_reminderScheduler = scheduler;
-}
-
-void SettingsPage::setReminderOn(ReminderKind kind, bool on)
-{
-    if (m_reminderScheduler)
-        m_reminderScheduler->setReminderOn(kind, on);
-    else
-        ReminderScheduler::flag(kind) = on;
+    m_pushHelpButton->setGeometry(helpLeft, endpointTop, helpButtonWidth, endpointHeight);
 }
 
 void SettingsPage::saveEndpoint()
 {
-    const QString endpoint = endpointEdit->text();
+    const QString endpoint = m_endpointEdit->text();
     if (endpoint.isEmpty()) {
         showErrorToast(m_mainWindow, QStringLiteral("请输入您的接口信息！"));
         return;
     }
     // A write that did not reach the disk is not reported as saved.
-    if (SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口, endpoint))
+    if (SettingsStore::write(SettingsStore::Setting::接口, endpoint))
         showSuccessToast(m_mainWindow, QStringLiteral("接口信息保存成功！"));
     else
         showErrorToast(m_mainWindow, QStringLiteral("接口信息保存失败！"));
@@ -367,7 +318,7 @@ void SettingsPage::testEndpoint()
         return; // a test push is already on its way
     m_testingEndpoint = true;
     // The text as typed, saved or not.
-    const QString endpoint = endpointEdit->text();
+    const QString endpoint = m_endpointEdit->text();
     // The wait processes events: the page may be destroyed meanwhile (the program exits).
     const QPointer<SettingsPage> self(this);
     const bool accepted =

@@ -2,13 +2,79 @@
 
 #include "UiStyle.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// What assistive technology sees of a switch: a check box whose "press" and "toggle" actions both click
+// it, as the mouse does. Qt's own button interface toggles a checkable button without a click, which
+// would change the picture while no handler runs.
+class AccessibleSwitch : public QAccessibleWidget
+{
+public:
+    explicit AccessibleSwitch(SwitchButton* button) : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (button()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (!button()->isEnabled())
+            return;
+        // Clicked from the event loop, after the action call has returned: the handler may take its
+        // time (its toast stays a second) while the screen reader waits for no answer.
+        if (actionName == pressAction() || actionName == toggleAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == pressAction() || actionName == toggleAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    SwitchButton* button() const { return static_cast<SwitchButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleSwitchFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(SwitchButton::staticMetaObject.className()))
+        return nullptr;
+    auto* button = qobject_cast<SwitchButton*>(object);
+    return button ? new AccessibleSwitch(button) : nullptr;
+}
+
+} // namespace
+
 SwitchButton::SwitchButton(const QString& objectName, QWidget* parent) : QAbstractButton(parent)
 {
+    static const bool accessibleSwitchInstalled = [] {
+        QAccessible::installFactory(accessibleSwitchFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleSwitchInstalled);
     setObjectName(objectName);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

@@ -5,8 +5,12 @@
 class QLabel;
 
 // An on/off slide switch: a rounded track with a knob, on at the right in the accent colour, off at
-// the left in grey. It is a checkable button, so a click or the Space key toggles it and assistive
-// technology sees a check box with its checked state.
+// the left in grey. It is a checkable button, and assistive technology sees a check box with its
+// checked state.
+//
+// Every way a user turns it ends in one click(), so `clicked(bool)` (the new state) is the one signal a
+// handler connects to: the mouse, the Space key, a click on its label, and the accessible "press" and
+// "toggle" actions of a screen reader. setChecked() from code shows a state and emits no `clicked`.
 class SwitchButton : public QAbstractButton
 {
     Q_OBJECT

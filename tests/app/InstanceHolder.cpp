@@ -1,23 +1,42 @@
-// Test helper: takes the single-instance lock of the directory given as argument, reports "held" or
-// "refused" on stdout, and then waits until it is killed.
+// Test helper, another copy of the program as far as the single-instance rule goes.
+//
+//   instance_holder DIR       takes the single-instance lock of DIR and listens for requests to show the
+//                             window; reports "held" (or "refused") on stdout, then "show" for every
+//                             request, until it is killed
+//   instance_holder ask DIR   asks the copy holding the lock of DIR to show its window; reports
+//                             "delivered" or "undelivered" and ends
+#include "ShowRequests.h"
 #include "SingleInstance.h"
 #include "SingleInstanceLock.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <unistd.h>
+
+namespace {
+void report(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == QStringLiteral("ask")) {
+        report(SingleInstance::askRunningCopyToShow(arguments[1]) ? "delivered" : "undelivered");
+        return 0;
+    }
+    if (arguments.size() != 1)
         return 2;
     SingleInstanceLock lock;
-    const bool held = lock.tryAcquire(SingleInstance::instanceKey(QString::fromLocal8Bit(argv[1])));
-    std::printf("%s\n", held ? "held" : "refused");
-    std::fflush(stdout);
-    if (!held)
+    if (!lock.tryAcquire(SingleInstance::instanceKey(arguments[0]))) {
+        report("refused");
         return 1;
-    for (;;)
-        pause();
+    }
+    ShowRequestListener listener(SingleInstance::instanceKey(arguments[0]));
+    QObject::connect(&listener, &ShowRequestListener::showRequested, [] { report("show"); });
+    report(listener.isListening() ? "held" : "held, not listening");
+    return QCoreApplication::exec();
 }

@@ -11,7 +11,11 @@ reads roles, names and descriptions the way a screen reader does (pyatspi):
 - the version label is read as the button "Ver.1.1.0" that checks for updates, and the announcement
   of the update service is read on the home page;
 - a detail window's value labels are read as their values, with the caption as the description;
-- Enter or a double-click on a list row opens its details, and Esc closes them.
+- Enter or a double-click on a list row opens its details, and Esc closes them;
+- a switch of each settings panel is a check box named by its label, and its accessible "toggle" action
+  turns it as a click does: the setting is stored in conf.ini and the check box reads the new state;
+- the window sent away by the exit question's 取消 comes back when a second copy is started from the
+  same folder, which shows its notice and ends when the notice is closed.
 """
 
 import argparse
@@ -129,11 +133,53 @@ def click(accessible, double=False):
         xdotool("click", 1)
 
 
+def conf_value(program_path, section, key):
+    """The value of key in section of the copy's conf.ini (code page 936), or None."""
+    path = pathlib.Path(program_path).parent / "Data" / "conf.ini"
+    try:
+        text = path.read_bytes().decode("gb18030")
+    except OSError:
+        return None
+    current = None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = line[1:-1]
+        elif current == section and "=" in line:
+            name, value = line.split("=", 1)
+            if name.strip() == key:
+                return value.strip()
+    return None
+
+
+def checked(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_CHECKED)
+    except Exception:
+        return None
+
+
+def action_named(accessible, name):
+    """The index of accessible's action called name (in any letter case), or None."""
+    action = accessible.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == name:
+            return i
+    return None
+
+
+def visible_windows(title):
+    """The X windows titled exactly title that are mapped (a minimised window is not)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^{}$".format(re.escape(title))],
+                           capture_output=True, text=True)
+    return set(found.stdout.split())
+
+
 def describe(accessible):
     return "{} {!r} ({!r})".format(accessible.getRoleName(), accessible.name, accessible.description)
 
 
-def run_checks(pid, first_domestic_name):
+def run_checks(pid, first_domestic_name, program_path):
     app = wait_for(lambda: application(pid), 20)
     if not check(app is not None, "the program is on the accessibility bus"):
         return
@@ -184,6 +230,8 @@ def run_checks(pid, first_domestic_name):
     check(wait_for(lambda: window_named(app, DETAIL_TITLE) is None, 10) is not None,
           "Esc closes the detail window")
 
+    check_switches(main, program_path)
+
     # The exit question is a dialog named by its title.
     close = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "关闭" and showing(a))
     if not check(close is not None, "the title strip's close button is there"):
@@ -192,7 +240,63 @@ def run_checks(pid, first_domestic_name):
     question = wait_for(lambda: window_named(app, "提示"), 10)
     if check(question is not None, "the exit question shows as a window named 提示"):
         check(question.getRole() == pyatspi.ROLE_DIALOG, "the exit question is a dialog: " + describe(question))
+        # Esc is 取消: the window goes to the tray, or is minimised where the desktop has none (as here).
         xdotool("key", "Escape")
+        check_second_copy(program_path)
+
+
+def check_switches(main, program_path):
+    """A switch of each panel, turned by the screen reader's toggle action: stored and read back."""
+    nav = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "功能设置" and showing(a))
+    if not check(nav is not None, "the navigation button 功能设置 is there"):
+        return
+    click(nav)
+    # (label, section, key, the stored text after one toggle from the switch's state at start)
+    for label, section, key, after in (("列表切换动画", "常规设置", "切换动画", "关"),
+                                       ("新版本通知", "微信推送", "新版本通知", "开")):
+        switch = wait_for(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_CHECK_BOX and a.name == label
+                                       and showing(a)), 10)
+        if not check(switch is not None, "the switch {} is a check box named by its label".format(label)):
+            continue
+        before = checked(switch)
+        toggle = action_named(switch, "toggle")
+        if not check(toggle is not None, "the switch {} offers the toggle action".format(label)):
+            continue
+        switch.queryAction().doAction(toggle)
+        stored = wait_for(lambda: conf_value(program_path, section, key) == after, 10)
+        check(stored is not None, "toggle on {} stores {}={} in section {} (found {!r})".format(
+            label, key, after, section, conf_value(program_path, section, key)))
+        check(wait_for(lambda: checked(switch) == (not before), 10) is not None,
+              "the switch {} now reads {}".format(label, "not checked" if before else "checked"))
+
+
+def check_second_copy(program_path):
+    """The main window, sent away, comes back when the program is started again from its folder."""
+    if not check(wait_for(lambda: not visible_windows(MAIN_TITLE), 10) is not None,
+                 "取消 sends the main window away"):
+        return
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    second = subprocess.Popen([str(program_path)], env=env)
+    try:
+        shown = wait_for(lambda: visible_windows(MAIN_TITLE), 20)
+        check(shown is not None, "starting a second copy brings the main window back")
+        second_app = wait_for(lambda: application(second.pid), 20)
+        notice = second_app and wait_for(lambda: window_named(second_app, "友情提醒:"), 20)
+        if check(bool(notice), "the second copy shows its notice 友情提醒:"):
+            ok = find(notice, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "确定")
+            if check(ok is not None, "the notice has the button 确定"):
+                ok.queryAction().doAction(action_named(ok, "press") or 0)
+                try:
+                    check(second.wait(15) == 0, "the second copy ends with exit code 0 once the notice is closed")
+                except subprocess.TimeoutExpired:
+                    check(False, "the second copy ends once the notice is closed")
+        # The notice (kept on top) has the focus while it is open; then the main window is the one in use.
+        if shown:
+            check(wait_for(lambda: set(subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                                      text=True).stdout.split()) & visible_windows(MAIN_TITLE), 10)
+                  is not None, "the main window is the active window once the notice is closed")
+    finally:
+        program_session.stop(second)
 
 
 def main(argv):
@@ -217,7 +321,7 @@ def main(argv):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         program = subprocess.Popen([str(program_path)], env=env)
         processes.append(program)
-        run_checks(program.pid, first_domestic_name)
+        run_checks(program.pid, first_domestic_name, program_path)
         check(program.poll() is None, "the program is still running")
     finally:
         for process in reversed(processes):

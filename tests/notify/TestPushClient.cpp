@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QMutex>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -47,17 +48,52 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"outside the BMP", u"🚩"_s, "%F0%9F%9A%A9"},
                       EncodeCase{"empty", QString(), ""}));
 
-TEST(PushRequest, UrlKeepsTheEndpointExactlyAndAppendsTheQuery)
+struct UrlCase
+{
+    const char* label;
+    QString endpoint;
+    QString expected; // for the title "a b" and the content "c"
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PushRequestUrl : public ::testing::TestWithParam<UrlCase>
+{
+};
+
+// The endpoint is kept exactly as typed; the title opens the query, or joins the endpoint's own.
+TEST_P(PushRequestUrl, KeepsTheEndpointAndAddsTitleAndContent)
+{
+    EXPECT_EQ(PushClient::requestUrl(GetParam().endpoint, u"a b"_s, u"c"_s), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PushRequestUrl,
+    ::testing::Values(
+        UrlCase{"no query", u"https://push.example.com/send/TOKEN"_s,
+                u"https://push.example.com/send/TOKEN?title=a+b&content=c"_s},
+        UrlCase{"a query of its own", u"https://host/hook?token=abc"_s,
+                u"https://host/hook?token=abc&title=a+b&content=c"_s},
+        UrlCase{"a query and a trailing blank", u"http://h/p?k=1 "_s,
+                u"http://h/p?k=1 &title=a+b&content=c"_s},
+        UrlCase{"ends in a question mark", u"https://host/hook?"_s,
+                u"https://host/hook?title=a+b&content=c"_s},
+        UrlCase{"ends in an ampersand", u"https://host/hook?token=abc&"_s,
+                u"https://host/hook?token=abc&title=a+b&content=c"_s},
+        UrlCase{"an ampersand but no query", u"http://h/a&b"_s, u"http://h/a&b?title=a+b&content=c"_s},
+        UrlCase{"a trailing blank without a query", u"http://h/p "_s, u"http://h/p ?title=a+b&content=c"_s},
+        UrlCase{"empty endpoint", QString(), u"?title=a+b&content=c"_s}));
+
+TEST(PushRequest, TitleAndContentAreEncoded)
 {
     EXPECT_EQ(PushClient::requestUrl(u"https://push.example.com/send/TOKEN"_s, u"【Vantrel】测试消息"_s,
                                      u"Vantrel微信推送测试"_s),
               u"https://push.example.com/send/"
               u"TOKEN?title=%E3%80%90Vantrel%E3%80%91%E6%B5%8B%E8%AF%95%E6%B6%88%E6%81%AF"
               u"&content=Vantrel%E5%BE%AE%E4%BF%A1%E6%8E%A8%E9%80%81%E6%B5%8B%E8%AF%95"_s);
-    // A "?" already in the endpoint and a trailing blank are left as they are.
-    EXPECT_EQ(PushClient::requestUrl(u"http://h/p?k=1 "_s, u"a b"_s, QString()),
-              u"http://h/p?k=1 ?title=a+b&content="_s);
-    EXPECT_EQ(PushClient::requestUrl(QString(), u"t"_s, u"c"_s), u"?title=t&content=c"_s);
 }
 
 TEST(PushRequest, HeaderTextKeepsItsThreeLines)
@@ -238,6 +274,24 @@ TEST(PushSendRequest, TheRequestLineAndUserAgentLineByteForByte)
             agentLines.append(line);
     }
     EXPECT_EQ(agentLines, QList<QByteArray>{"User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) \r"});
+}
+
+// An endpoint with a query of its own: the service reads its token unchanged and the title and content
+// as parameters of their own.
+TEST(PushSendRequest, AnEndpointWithItsOwnQueryKeepsItsToken)
+{
+    TestHttpServer server;
+    PushEndpoint endpoint(server, u"/hook"_s);
+    EXPECT_TRUE(PushClient::send(endpoint.url() + u"?token=abc"_s, testTitle, testContent));
+
+    const QList<TestHttpServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().path, u"/hook"_s);
+    EXPECT_EQ(requests.first().rawQuery, u"token=abc&"_s + encodedTestQuery);
+    const QUrlQuery query(requests.first().rawQuery);
+    EXPECT_EQ(query.queryItemValue(u"token"_s), u"abc"_s);
+    EXPECT_EQ(query.queryItemValue(u"title"_s, QUrl::FullyDecoded), testTitle);
+    EXPECT_EQ(query.queryItemValue(u"content"_s, QUrl::FullyDecoded), testContent);
 }
 
 TEST(PushSendFailure, NoServerIsAFailure)

@@ -6,7 +6,6 @@
 #include "PushTestSupport.h"
 #include "ReminderList.h"
 #include "RuntimeSwitches.h"
-#include "SettingsPage.h"
 #include "ShellFixture.h"
 #include "SwitchButton.h"
 #include "Toast.h"

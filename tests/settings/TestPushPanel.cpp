@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -37,8 +38,8 @@ void clearPushFlags()
     RuntimeSwitches::competitionReminderOn = false;
 }
 
-// A main window stand-in with the page in it, the two reminder timers and their scheduler, in a fresh
-// program directory.
+// A main window stand-in with the page in it, the two reminder timers and their scheduler wired to the
+// reminder switches' signals as the main window wires them, in a fresh program directory.
 class PushPanelTest : public testing::Test
 {
 public:
@@ -48,11 +49,14 @@ public:
         clearPushFlags();
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         window.setGeometry(100, 80, 1163, 692);
-        page = new SettingsPage(&window, pageAnimationOn, &window);
+        page = new SettingsPage(&window, &window);
         page->move(151, 42);
         registrationTimer.setObjectName(u"时钟_微信推送_报名通知"_s);
         competitionTimer.setObjectName(u"时钟_微信推送_比赛通知"_s);
-        page->setReminderScheduler(&scheduler);
+        QObject::connect(page, &SettingsPage::registrationReminderChanged, &scheduler,
+                         [this](bool on) { scheduler.setReminderOn(ReminderKind::Registration, on); });
+        QObject::connect(page, &SettingsPage::competitionReminderChanged, &scheduler,
+                         [this](bool on) { scheduler.setReminderOn(ReminderKind::Competition, on); });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -78,8 +82,12 @@ public:
 
     TempProgramDirectory program;
     TestHttpServer server;
+    template <class T> T* control(const QString& name) const { return page->findChild<T*>(name); }
+    QLineEdit* endpointEdit() const { return control<QLineEdit>(u"编辑框EX_接口"_s); }
+    QPushButton* saveButton() const { return control<QPushButton>(u"按钮EX_微信推送_保存"_s); }
+    QPushButton* testButton() const { return control<QPushButton>(u"按钮EX_微信推送_测试接口"_s); }
+
     QWidget window;
-    bool pageAnimationOn = true;
     SettingsPage* page = nullptr;
     QTimer registrationTimer;
     QTimer competitionTimer;
@@ -94,10 +102,11 @@ TEST_F(PushPanelTest, PanelHoldsTheEndpointRowAndThreeLabelledSwitches)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->parentWidget(), panel);
     EXPECT_EQ(edit->accessibleName(), u"接口"_s);
-    ASSERT_NE(page->endpointLabel, nullptr);
-    EXPECT_EQ(page->endpointLabel->text(), u"接口"_s);
-    EXPECT_EQ(page->endpointLabel->buddy(), edit);
-    EXPECT_LE(page->endpointLabel->geometry().right(), edit->geometry().left());
+    auto* endpointLabel = control<QLabel>(u"标签EX_接口"_s);
+    ASSERT_NE(endpointLabel, nullptr);
+    EXPECT_EQ(endpointLabel->text(), u"接口"_s);
+    EXPECT_EQ(endpointLabel->buddy(), edit);
+    EXPECT_LE(endpointLabel->geometry().right(), edit->geometry().left());
 
     const struct
     {
@@ -117,11 +126,11 @@ TEST_F(PushPanelTest, PanelHoldsTheEndpointRowAndThreeLabelledSwitches)
         left = button->geometry().right();
     }
     // "查看帮助" does nothing, and does not offer itself: no hand cursor, no focus, no click.
-    QPushButton* help = page->pushHelpButton;
+    QPushButton* help = control<QPushButton>(u"按钮EX_微信推送_查看帮助"_s);
     EXPECT_FALSE(help->isEnabled());
     EXPECT_EQ(help->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(help->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(page->testEndpointButton->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(testButton()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(clickAndWatch(help).isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
 
@@ -150,40 +159,42 @@ TEST_F(PushPanelTest, StoredSettingsFillTheEndpointAndEveryPushStartsOff)
     for (const QString& key :
          {SettingsStore::Key::新版本通知, SettingsStore::Key::报名通知, SettingsStore::Key::比赛通知})
         SettingsStore::writeFlag(pushSection, key, true);
-    RuntimeSwitches::newVersionPushOn = true;
-    RuntimeSwitches::registrationReminderOn = true;
-    RuntimeSwitches::competitionReminderOn = true;
     const QByteArray fileBefore = readFileBytes(SettingsStore::confPath());
+    QStringList pushReports;
+    for (void (SettingsPage::*signal)(bool) :
+         {&SettingsPage::newVersionPushChanged, &SettingsPage::registrationReminderChanged,
+          &SettingsPage::competitionReminderChanged})
+        QObject::connect(page, signal, page,
+                         [&pushReports](bool on) { pushReports.append(on ? u"开"_s : u"关"_s); });
 
     page->applyStoredSettings();
 
-    EXPECT_EQ(page->endpointEdit->text(), endpoint);
-    for (const SwitchButton* push :
-         {page->newVersionPushSwitch, page->registrationReminderSwitch, page->competitionReminderSwitch})
-        EXPECT_FALSE(push->isChecked()) << push->objectName().toStdString();
-    EXPECT_FALSE(RuntimeSwitches::newVersionPushOn);
-    EXPECT_FALSE(RuntimeSwitches::registrationReminderOn);
-    EXPECT_FALSE(RuntimeSwitches::competitionReminderOn);
+    EXPECT_EQ(endpointEdit()->text(), endpoint);
+    for (const QString& name :
+         {u"滑动按钮EX_新版本通知"_s, u"滑动按钮EX_报名通知"_s, u"滑动按钮EX_比赛通知"_s})
+        EXPECT_FALSE(control<SwitchButton>(name)->isChecked()) << name.toStdString();
+    // Nothing turns a push on: the stored "开" is not passed on.
+    EXPECT_TRUE(pushReports.isEmpty()) << pushReports.join(u',').toStdString();
     EXPECT_EQ(readFileBytes(SettingsStore::confPath()), fileBefore); // read only
 }
 
 TEST_F(PushPanelTest, WithoutASavedEndpointTheBoxIsEmpty)
 {
-    page->endpointEdit->setText(u"left over"_s);
+    endpointEdit()->setText(u"left over"_s);
     page->applyStoredSettings();
-    EXPECT_TRUE(page->endpointEdit->text().isEmpty());
+    EXPECT_TRUE(endpointEdit()->text().isEmpty());
     EXPECT_FALSE(QFile::exists(SettingsStore::confPath()));
 }
 
 TEST_F(PushPanelTest, SaveStoresTheBoxAsTypedInAPrivateFileAndRefusesAnEmptyBox)
 {
-    EXPECT_EQ(clickAndWatch(page->saveEndpointButton), QStringList{u"错误 请输入您的接口信息！"_s});
+    EXPECT_EQ(clickAndWatch(saveButton()), QStringList{u"错误 请输入您的接口信息！"_s});
     EXPECT_FALSE(QFile::exists(SettingsStore::confPath()));
 
     const QString endpoint = u"https://push.example.com/send/SCT12345?channel=9&note=周报"_s;
-    QTest::keyClicks(page->endpointEdit, u"https://push.example.com/send/SCT12345?channel=9&note="_s);
-    page->endpointEdit->insert(u"周报"_s); // as an input method hands it over
-    EXPECT_EQ(clickAndWatch(page->saveEndpointButton), QStringList{u"成功 接口信息保存成功！"_s});
+    QTest::keyClicks(endpointEdit(), u"https://push.example.com/send/SCT12345?channel=9&note="_s);
+    endpointEdit()->insert(u"周报"_s); // as an input method hands it over
+    EXPECT_EQ(clickAndWatch(saveButton()), QStringList{u"成功 接口信息保存成功！"_s});
     EXPECT_EQ(stored(SettingsStore::Key::接口), endpoint);
     // The section and key names are stored in code page 936, as Windows writes them.
     EXPECT_TRUE(
@@ -193,8 +204,8 @@ TEST_F(PushPanelTest, SaveStoresTheBoxAsTypedInAPrivateFileAndRefusesAnEmptyBox)
               QFile::ReadOwner | QFile::WriteOwner);
 
     // Emptying the box and saving keeps what was saved.
-    page->endpointEdit->clear();
-    EXPECT_EQ(clickAndWatch(page->saveEndpointButton), QStringList{u"错误 请输入您的接口信息！"_s});
+    endpointEdit()->clear();
+    EXPECT_EQ(clickAndWatch(saveButton()), QStringList{u"错误 请输入您的接口信息！"_s});
     EXPECT_EQ(stored(SettingsStore::Key::接口), endpoint);
 }
 
@@ -202,8 +213,8 @@ TEST_F(PushPanelTest, ASaveThatCannotBeWrittenIsNotReportedAsSaved)
 {
     // Something that is not a file stands where conf.ini belongs.
     ASSERT_TRUE(QDir().mkpath(SettingsStore::confPath()));
-    page->endpointEdit->setText(u"https://push.example.com/send/SCT12345"_s);
-    EXPECT_EQ(clickAndWatch(page->saveEndpointButton), QStringList{u"错误 接口信息保存失败！"_s});
+    endpointEdit()->setText(u"https://push.example.com/send/SCT12345"_s);
+    EXPECT_EQ(clickAndWatch(saveButton()), QStringList{u"错误 接口信息保存失败！"_s});
 }
 
 struct TestButtonCase
@@ -237,9 +248,9 @@ TEST_P(TestButton, SendsTheTestMessageToTheTypedEndpointAndReportsTheAnswer)
         typed = server.baseUrl() + c.typedPath;
         PushEndpoint answering(server, c.typedPath, c.answer);
     }
-    page->endpointEdit->setText(typed);
+    endpointEdit()->setText(typed);
 
-    const QStringList toasts = clickAndWatch(page->testEndpointButton);
+    const QStringList toasts = clickAndWatch(testButton());
 
     EXPECT_EQ(toasts, QStringList{c.succeeded ? u"成功 微信推送测试成功！"_s : u"错误 微信推送测试失败！"_s});
     EXPECT_FALSE(page->isTestingEndpoint());
@@ -265,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PushPanelTest, AnEmptyBoxIsTestedAsTheBareQueryAndFails)
 {
-    page->endpointEdit->clear();
-    EXPECT_EQ(clickAndWatch(page->testEndpointButton), QStringList{u"错误 微信推送测试失败！"_s});
+    endpointEdit()->clear();
+    EXPECT_EQ(clickAndWatch(testButton()), QStringList{u"错误 微信推送测试失败！"_s});
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -274,7 +285,7 @@ struct PushSwitchCase
 {
     QString switchName;
     QString key;
-    std::atomic<bool>* flag;
+    void (SettingsPage::*signal)(bool);
     QTimer PushPanelTest::*timer; // null: the switch drives no timer
     QString onToast;
     QString offToast;
@@ -285,27 +296,34 @@ class PushSwitch : public PushPanelTest, public testing::WithParamInterface<int>
 };
 
 const PushSwitchCase pushSwitchCases[] = {
-    {u"滑动按钮EX_新版本通知"_s, SettingsStore::Key::新版本通知, &RuntimeSwitches::newVersionPushOn, nullptr,
-     u"成功 已开启微信推送-新版本通知！"_s, u"成功 已关闭微信推送-新版本通知！"_s},
-    {u"滑动按钮EX_报名通知"_s, SettingsStore::Key::报名通知, &RuntimeSwitches::registrationReminderOn,
+    {u"滑动按钮EX_新版本通知"_s, SettingsStore::Key::新版本通知, &SettingsPage::newVersionPushChanged,
+     nullptr, u"成功 已开启微信推送-新版本通知！"_s, u"成功 已关闭微信推送-新版本通知！"_s},
+    {u"滑动按钮EX_报名通知"_s, SettingsStore::Key::报名通知, &SettingsPage::registrationReminderChanged,
      &PushPanelTest::registrationTimer, u"成功 已开启微信推送-报名通知！"_s,
      u"成功 已关闭微信推送-报名通知！"_s},
-    {u"滑动按钮EX_比赛通知"_s, SettingsStore::Key::比赛通知, &RuntimeSwitches::competitionReminderOn,
+    {u"滑动按钮EX_比赛通知"_s, SettingsStore::Key::比赛通知, &SettingsPage::competitionReminderChanged,
      &PushPanelTest::competitionTimer, u"成功 已开启微信推送-比赛通知！"_s,
      u"成功 已关闭微信推送-比赛通知！"_s},
 };
 
-TEST_P(PushSwitch, StoresItsKeySetsItsFlagAndTimerAndConfirmsTheNewState)
+TEST_P(PushSwitch, StoresItsKeyReportsItsStateAndConfirmsTheNewState)
 {
     const PushSwitchCase& c = pushSwitchCases[GetParam()];
     page->applyStoredSettings();
-    auto* button = page->findChild<SwitchButton*>(c.switchName);
+    auto* button = control<SwitchButton>(c.switchName);
     ASSERT_NE(button, nullptr);
+    // What each of the three signals reports, as "<switch>=开|关".
+    QStringList reports;
+    for (const PushSwitchCase& any : pushSwitchCases) {
+        QObject::connect(page, any.signal, page, [&reports, name = any.switchName](bool on) {
+            reports.append(name + (on ? u"=开"_s : u"=关"_s));
+        });
+    }
 
     EXPECT_EQ(clickAndWatch(button), QStringList{c.onToast});
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(stored(c.key), u"开"_s);
-    EXPECT_TRUE(c.flag->load());
+    EXPECT_EQ(reports, QStringList{c.switchName + u"=开"_s});
     if (c.timer) {
         EXPECT_TRUE((this->*c.timer).isActive());
         EXPECT_EQ((this->*c.timer).interval(), 60000);
@@ -314,7 +332,6 @@ TEST_P(PushSwitch, StoresItsKeySetsItsFlagAndTimerAndConfirmsTheNewState)
     for (const PushSwitchCase& other : pushSwitchCases) {
         if (&other == &c)
             continue;
-        EXPECT_FALSE(other.flag->load()) << other.switchName.toStdString();
         EXPECT_EQ(stored(other.key), u"(missing)"_s);
         if (other.timer) {
             EXPECT_FALSE((this->*other.timer).isActive());
@@ -324,7 +341,7 @@ TEST_P(PushSwitch, StoresItsKeySetsItsFlagAndTimerAndConfirmsTheNewState)
     EXPECT_EQ(clickAndWatch(button), QStringList{c.offToast});
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(stored(c.key), u"关"_s);
-    EXPECT_FALSE(c.flag->load());
+    EXPECT_EQ(reports, (QStringList{c.switchName + u"=开"_s, c.switchName + u"=关"_s}));
     if (c.timer) {
         EXPECT_FALSE((this->*c.timer).isActive());
     }
@@ -395,14 +412,14 @@ TEST_F(PushPanelTest, TheEndpointIsNeverWrittenToAnyOutput)
         u"[甲杯]\n报名开始=2099年01月01日10时00分\n比赛开始=2099年01月02日10时00分\n"_s));
 
     CapturedOutput captured;
-    page->endpointEdit->setText(endpoint.url());
-    clickAndWatch(page->saveEndpointButton);
-    clickAndWatch(page->testEndpointButton);
-    clickAndWatch(page->registrationReminderSwitch);
+    endpointEdit()->setText(endpoint.url());
+    clickAndWatch(saveButton());
+    clickAndWatch(testButton());
+    clickAndWatch(control<SwitchButton>(u"滑动按钮EX_报名通知"_s));
     scheduler.tick(ReminderKind::Registration);
     // A dead endpoint too: failures say nothing either.
-    page->endpointEdit->setText(u"http://127.0.0.1:%1/send/"_s.arg(closedLocalPort()) + token);
-    clickAndWatch(page->testEndpointButton);
+    endpointEdit()->setText(u"http://127.0.0.1:%1/send/"_s.arg(closedLocalPort()) + token);
+    clickAndWatch(testButton());
     // The capture itself works: both kinds of output are caught.
     std::printf("stdout canary\n");
     qWarning("log canary");

@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(program.dataPath()));
         window.setGeometry(100, 80, 1163, 692);
-        page = new SettingsPage(&window, pageAnimationOn, &window);
+        page = new SettingsPage(&window, &window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -46,16 +46,18 @@ protected:
         Clock::setFixedNowForTesting({});
     }
 
+    QPushButton* testButton() const { return page->findChild<QPushButton*>(u"按钮EX_微信推送_测试接口"_s); }
+
     // Clicks "测试接口" and returns the toasts. The stall meter runs from the click until the push has
     // returned; the toast that follows is the toast's own business.
     QStringList testEndpoint(const QString& endpoint, StallMeter& meter, qint64& elapsedMs)
     {
-        page->endpointEdit->setText(endpoint);
+        page->findChild<QLineEdit*>(u"编辑框EX_接口"_s)->setText(endpoint);
         ToastWatcher watcher;
         QElapsedTimer clock;
         meter.start([this] { return !page->isTestingEndpoint(); });
         clock.start();
-        QTest::mouseClick(page->testEndpointButton, Qt::LeftButton);
+        QTest::mouseClick(testButton(), Qt::LeftButton);
         elapsedMs = clock.elapsed();
         meter.stop();
         return watcher.toasts();
@@ -64,7 +66,6 @@ protected:
     TempProgramDirectory program;
     TestHttpServer server;
     QWidget window;
-    bool pageAnimationOn = true;
     SettingsPage* page = nullptr;
 };
 
@@ -82,7 +83,7 @@ TEST_F(PushResponsiveness, ATestPushToAnEndpointThatAnswersAfterThreeSecondsKeep
         QTimer::singleShot(1000, [&] {
             if (page->isTestingEndpoint()) {
                 ++clicksDuringPush;
-                QTest::mouseClick(page->testEndpointButton, Qt::LeftButton);
+                QTest::mouseClick(testButton(), Qt::LeftButton);
             }
         });
         StallMeter meter;

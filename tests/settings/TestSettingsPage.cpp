@@ -1,9 +1,10 @@
-// The settings page driven through its switches by object name, on the offscreen platform: each click
-// stores its key, applies its effect and confirms the new state with a toast on the main window; the
-// stored settings are applied from a conf.ini as Windows writes it.
+// The settings page driven through its switches by object name, on the offscreen platform: each turn of a
+// switch (mouse, key, label, or a screen reader's action) stores its key, applies its effect or reports
+// it by a signal, and confirms the new state with a toast on the main window; the stored settings are
+// applied from a conf.ini as Windows writes it.
 #include "Autostart.h"
 #include "CodePage.h"
-#include "RuntimeSwitches.h"
+#include "PushPanelTestSupport.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SwitchButton.h"
@@ -16,17 +17,65 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const QString section = SettingsStore::Section::常规设置;
+const QString generalSection = SettingsStore::Section::常规设置;
+
+// The signals by which the page reports the effects that lie outside it, by the key of their switch:
+// the last state each reported.
+class ReportedEffects
+{
+public:
+    explicit ReportedEffects(SettingsPage* page)
+    {
+        const struct
+        {
+            void (SettingsPage::*signal)(bool);
+            QString key;
+        } signals_[] = {
+            {&SettingsPage::pageAnimationChanged, QStringLiteral("切换动画")},
+            {&SettingsPage::autoUpdateChanged, QStringLiteral("自动更新")},
+            {&SettingsPage::newVersionPushChanged, QStringLiteral("新版本通知")},
+            {&SettingsPage::registrationReminderChanged, QStringLiteral("报名通知")},
+            {&SettingsPage::competitionReminderChanged, QStringLiteral("比赛通知")},
+        };
+        for (const auto& s : signals_) {
+            QObject::connect(page, s.signal, page, [this, key = s.key](bool on) {
+                m_last[key] = on;
+                m_log.append(key + (on ? QStringLiteral("=开") : QStringLiteral("=关")));
+            });
+        }
+    }
+    // The last state reported for `key`; empty when none was.
+    std::optional<bool> last(const QString& key) const
+    {
+        const auto found = m_last.constFind(key);
+        return found == m_last.cend() ? std::nullopt : std::optional<bool>(*found);
+    }
+    // Every report so far, in order, as "key=开" or "key=关".
+    QStringList log() const { return m_log; }
+    void clear()
+    {
+        m_last.clear();
+        m_log.clear();
+    }
+
+private:
+    QMap<QString, bool> m_last;
+    QStringList m_log;
+};
 
 // A main window stand-in with the page in it, in a fresh program directory, with the autostart folder in
 // a temporary XDG_CONFIG_HOME.
@@ -39,11 +88,11 @@ protected:
         m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
         ASSERT_TRUE(QDir().mkpath(program.dataPath()));
-        RuntimeSwitches::autoUpdateOn = false;
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         window.setGeometry(100, 80, 1163, 692);
-        page = new SettingsPage(&window, pageAnimationOn, &window);
+        page = new SettingsPage(&window, &window);
         page->move(151, 42);
+        reported = std::make_unique<ReportedEffects>(page);
     }
 
     void TearDown() override
@@ -53,7 +102,6 @@ protected:
             qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
         else
             qunsetenv("XDG_CONFIG_HOME");
-        RuntimeSwitches::autoUpdateOn = false;
     }
 
     void showWindow()
@@ -64,21 +112,20 @@ protected:
 
     SwitchButton* switchNamed(const QString& name) { return page->findChild<SwitchButton*>(name); }
 
-    // Clicks a switch and returns the texts of the toast that is on screen while the click is handled.
+    // Clicks a switch and returns the texts of the toast that the click put on screen.
     QStringList clickAndReadToast(SwitchButton* button)
     {
-        QStringList texts;
-        QTimer::singleShot(300, [&texts] {
-            if (QWidget* toast = Toast::currentWindow()) {
-                for (const QLabel* label : toast->findChildren<QLabel*>())
-                    texts.append(label->text());
-            }
-        });
+        delete Toast::currentWindow();
         QTest::mouseClick(button, Qt::LeftButton);
+        QStringList texts;
+        if (QWidget* toast = Toast::currentWindow()) {
+            for (const QLabel* label : toast->findChildren<QLabel*>())
+                texts.append(label->text());
+        }
         return texts;
     }
 
-    static QString storedFlag(const QString& key)
+    static QString storedFlag(const QString& key, const QString& section = generalSection)
     {
         return SettingsStore::readText(section, key, QStringLiteral("(missing)"));
     }
@@ -96,11 +143,63 @@ protected:
         return widgetFlag;
     }
 
+    // Every switch of both panels: where it stores its state, its effect (what it is now; none for
+    // 后台运行, which acts at the next start only) and its toasts.
+    struct SwitchCase
+    {
+        QString switchName;
+        QString section;
+        QString key;
+        std::function<std::optional<bool>()> effect;
+        QString onToast;
+        QString offToast;
+    };
+    std::vector<SwitchCase> switchCases()
+    {
+        const QString general = SettingsStore::Section::常规设置;
+        const QString push = SettingsStore::Section::微信推送;
+        const auto reportedFor = [this](const QString& key) {
+            return [this, key] { return reported->last(key); };
+        };
+        return {
+            {QStringLiteral("滑动按钮EX_置于顶层"), general, QStringLiteral("置于顶层"),
+             [this] { return std::optional<bool>(isTopMost()); }, QStringLiteral("已设置窗口置于顶层！"),
+             QStringLiteral("已关闭窗口置于顶层！")},
+            {QStringLiteral("滑动按钮EX_开机启动"), general, QStringLiteral("开机启动"),
+             [] { return std::optional<bool>(QFile::exists(autostartEntry())); },
+             QStringLiteral("已设置开机自动启动Vantrel！"), QStringLiteral("已关闭开机自动启动Vantrel！")},
+            {QStringLiteral("滑动按钮EX_后台运行"),
+             general,
+             QStringLiteral("后台运行"),
+             {},
+             QStringLiteral("已设置启动后默认后台运行！"),
+             QStringLiteral("已关闭启动后默认后台运行！")},
+            {QStringLiteral("滑动按钮EX_内存优化"), general, QStringLiteral("内存优化"),
+             [this] { return std::optional<bool>(page->isTrimming()); },
+             QStringLiteral("已设置周期自动优化内存！"), QStringLiteral("已关闭周期自动优化内存！")},
+            {QStringLiteral("滑动按钮EX_切换动画"), general, QStringLiteral("切换动画"),
+             reportedFor(QStringLiteral("切换动画")), QStringLiteral("已开启列表切换动画！"),
+             QStringLiteral("已关闭列表切换动画！")},
+            {QStringLiteral("滑动按钮EX_自动更新"), general, QStringLiteral("自动更新"),
+             reportedFor(QStringLiteral("自动更新")), QStringLiteral("已开启有更新时自动更新！"),
+             QStringLiteral("已关闭有更新时自动更新！")},
+            {QStringLiteral("滑动按钮EX_新版本通知"), push, QStringLiteral("新版本通知"),
+             reportedFor(QStringLiteral("新版本通知")), QStringLiteral("已开启微信推送-新版本通知！"),
+             QStringLiteral("已关闭微信推送-新版本通知！")},
+            {QStringLiteral("滑动按钮EX_报名通知"), push, QStringLiteral("报名通知"),
+             reportedFor(QStringLiteral("报名通知")), QStringLiteral("已开启微信推送-报名通知！"),
+             QStringLiteral("已关闭微信推送-报名通知！")},
+            {QStringLiteral("滑动按钮EX_比赛通知"), push, QStringLiteral("比赛通知"),
+             reportedFor(QStringLiteral("比赛通知")), QStringLiteral("已开启微信推送-比赛通知！"),
+             QStringLiteral("已关闭微信推送-比赛通知！")},
+        };
+    }
+
     QTemporaryDir configHome;
     TempProgramDirectory program;
     QWidget window;
-    bool pageAnimationOn = true;
     SettingsPage* page = nullptr;
+    std::unique_ptr<ReportedEffects> reported;
 
 private:
     bool m_hadConfigHome = false;
@@ -165,16 +264,17 @@ TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheSixSwitchesInTwoColumns)
 
 TEST_F(SettingsPageTest, FreshStartShowsAnimationOnAndEverythingElseOff)
 {
-    pageAnimationOn = false;
-    RuntimeSwitches::autoUpdateOn = true;
     page->applyStoredSettings();
 
-    EXPECT_TRUE(page->pageAnimationSwitch->isChecked());
-    EXPECT_TRUE(pageAnimationOn);
-    for (const SwitchButton* off : {page->stayOnTopSwitch, page->autostartSwitch, page->backgroundRunSwitch,
-                                    page->memoryTrimSwitch, page->autoUpdateSwitch})
-        EXPECT_FALSE(off->isChecked()) << off->objectName().toStdString();
-    EXPECT_FALSE(RuntimeSwitches::autoUpdateOn);
+    EXPECT_TRUE(switchNamed(QStringLiteral("滑动按钮EX_切换动画"))->isChecked());
+    for (const QString& off : {QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("滑动按钮EX_开机启动"),
+                               QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("滑动按钮EX_内存优化"),
+                               QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("滑动按钮EX_新版本通知"),
+                               QStringLiteral("滑动按钮EX_报名通知"), QStringLiteral("滑动按钮EX_比赛通知")})
+        EXPECT_FALSE(switchNamed(off)->isChecked()) << off.toStdString();
+    // Page animation and auto-update are reported with their stored state; the pushes begin off with the
+    // program and are not reported.
+    EXPECT_EQ(reported->log(), (QStringList{QStringLiteral("自动更新=关"), QStringLiteral("切换动画=开")}));
     EXPECT_FALSE(page->isTrimming());
     EXPECT_FALSE(isTopMost());
     // Applying reads only: no file is written, no autostart entry made.
@@ -188,34 +288,9 @@ TEST_F(SettingsPageTest, EachSwitchStoresItsKeyAppliesItsEffectAndConfirmsTheNew
     page->applyStoredSettings();
     const QRect geometryBefore = window.geometry();
 
-    // The effect of each switch, or nothing for 后台运行, which acts at the next start only.
-    const struct
-    {
-        QString switchName;
-        QString key;
-        std::function<std::optional<bool>()> effect;
-        QString onToast;
-        QString offToast;
-    } switches[] = {
-        {QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("置于顶层"), [this] { return isTopMost(); },
-         QStringLiteral("已设置窗口置于顶层！"), QStringLiteral("已关闭窗口置于顶层！")},
-        {QStringLiteral("滑动按钮EX_开机启动"), QStringLiteral("开机启动"),
-         [] { return QFile::exists(autostartEntry()); }, QStringLiteral("已设置开机自动启动Vantrel！"),
-         QStringLiteral("已关闭开机自动启动Vantrel！")},
-        {QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("后台运行"),
-         [] { return std::optional<bool>(); }, QStringLiteral("已设置启动后默认后台运行！"),
-         QStringLiteral("已关闭启动后默认后台运行！")},
-        {QStringLiteral("滑动按钮EX_内存优化"), QStringLiteral("内存优化"),
-         [this] { return page->isTrimming(); }, QStringLiteral("已设置周期自动优化内存！"),
-         QStringLiteral("已关闭周期自动优化内存！")},
-        {QStringLiteral("滑动按钮EX_切换动画"), QStringLiteral("切换动画"),
-         [this] { return pageAnimationOn; }, QStringLiteral("已开启列表切换动画！"),
-         QStringLiteral("已关闭列表切换动画！")},
-        {QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("自动更新"),
-         [] { return RuntimeSwitches::autoUpdateOn.load(); }, QStringLiteral("已开启有更新时自动更新！"),
-         QStringLiteral("已关闭有更新时自动更新！")},
-    };
-    for (const auto& s : switches) {
+    for (const SwitchCase& s : switchCases()) {
+        if (s.section != SettingsStore::Section::常规设置)
+            continue; // the push panel's switches: TestPushPanel
         SCOPED_TRACE(s.switchName.toStdString());
         SwitchButton* button = switchNamed(s.switchName);
         ASSERT_NE(button, nullptr);
@@ -224,14 +299,14 @@ TEST_F(SettingsPageTest, EachSwitchStoresItsKeyAppliesItsEffectAndConfirmsTheNew
             const QStringList toast = clickAndReadToast(button);
             EXPECT_EQ(button->isChecked(), on);
             EXPECT_EQ(storedFlag(s.key), on ? QStringLiteral("开") : QStringLiteral("关"));
-            if (const std::optional<bool> effect = s.effect()) {
-                EXPECT_EQ(*effect, on);
+            if (s.effect) {
+                EXPECT_EQ(s.effect(), std::optional<bool>(on));
             }
             EXPECT_TRUE(toast.contains(on ? s.onToast : s.offToast)) << toast.join(u'|').toStdString();
         }
     }
     // The autostart entry starts this executable by its full path.
-    QTest::mouseClick(page->autostartSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_开机启动")), Qt::LeftButton);
     QFile entry(autostartEntry());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains(QCoreApplication::applicationFilePath()));
@@ -250,8 +325,9 @@ TEST_F(SettingsPageTest, AutostartThatCannotBeWrittenIsStillStoredAndConfirmed)
     qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
     showWindow();
 
-    const QStringList toast = clickAndReadToast(page->autostartSwitch);
-    EXPECT_TRUE(page->autostartSwitch->isChecked());
+    SwitchButton* autostart = switchNamed(QStringLiteral("滑动按钮EX_开机启动"));
+    const QStringList toast = clickAndReadToast(autostart);
+    EXPECT_TRUE(autostart->isChecked());
     EXPECT_EQ(storedFlag(QStringLiteral("开机启动")), QStringLiteral("开"));
     EXPECT_TRUE(toast.contains(QStringLiteral("已设置开机自动启动Vantrel！")))
         << toast.join(u'|').toStdString();
@@ -266,7 +342,7 @@ TEST_F(SettingsPageTest, StayOnTopChangesTheWindowInPlaceShownOrHidden)
     const QRect geometry = window.geometry();
     QSignalSpy visibility(handle, &QWindow::visibleChanged);
 
-    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_置于顶层")), Qt::LeftButton);
     EXPECT_TRUE(isTopMost());
     EXPECT_EQ(window.windowHandle(), handle); // not re-created
     EXPECT_EQ(window.geometry(), geometry);
@@ -274,9 +350,9 @@ TEST_F(SettingsPageTest, StayOnTopChangesTheWindowInPlaceShownOrHidden)
     EXPECT_EQ(visibility.count(), 0); // never hidden and shown again
 
     window.hide();
-    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_置于顶层")), Qt::LeftButton);
     EXPECT_FALSE(isTopMost());
-    QTest::mouseClick(page->stayOnTopSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_置于顶层")), Qt::LeftButton);
     EXPECT_TRUE(isTopMost());
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(window.geometry(), geometry);
@@ -296,26 +372,26 @@ TEST_F(SettingsPageTest, TrimTimerRunsOnlyWhileOnAndRestartsItsPeriod)
     ASSERT_NE(trim, nullptr);
     EXPECT_FALSE(trim->isActive());
 
-    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_内存优化")), Qt::LeftButton);
     EXPECT_TRUE(trim->isActive());
     EXPECT_EQ(trim->interval(), 30000);
     QTest::qWait(1200); // the toast's second, and some more, passes on the trim period
     const int remainingBefore = trim->remainingTime();
     EXPECT_LT(remainingBefore, 29000);
 
-    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_内存优化")), Qt::LeftButton);
     EXPECT_FALSE(trim->isActive()); // stopped at once, not at the end of its period
 
     // On again: a fresh 30-second period, measured from the click.
     QTimer::singleShot(0, page, [&] { EXPECT_GE(trim->remainingTime(), remainingBefore); });
-    QTest::mouseClick(page->memoryTrimSwitch, Qt::LeftButton);
+    QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_内存优化")), Qt::LeftButton);
     EXPECT_TRUE(trim->isActive());
 }
 
 TEST_F(SettingsPageTest, SwitchIsAKeyboardAndAccessibleCheckBox)
 {
     showWindow();
-    SwitchButton* button = page->pageAnimationSwitch;
+    SwitchButton* button = switchNamed(QStringLiteral("滑动按钮EX_切换动画"));
     page->applyStoredSettings();
     ASSERT_TRUE(button->isChecked());
 
@@ -333,24 +409,68 @@ TEST_F(SettingsPageTest, SwitchIsAKeyboardAndAccessibleCheckBox)
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_FALSE(button->isChecked());
     EXPECT_FALSE(accessible->state().checked);
-    EXPECT_FALSE(pageAnimationOn);
+    EXPECT_EQ(reported->last(QStringLiteral("切换动画")), false);
     EXPECT_EQ(storedFlag(QStringLiteral("切换动画")), QStringLiteral("关"));
 
     // A click on the label beside the switch toggles it as well.
     QTest::mouseClick(page->findChild<QLabel*>(QStringLiteral("标签EX_切换动画")), Qt::LeftButton);
     EXPECT_TRUE(button->isChecked());
-    EXPECT_TRUE(pageAnimationOn);
+    EXPECT_EQ(reported->last(QStringLiteral("切换动画")), true);
+    EXPECT_EQ(storedFlag(QStringLiteral("切换动画")), QStringLiteral("开"));
+}
+
+// A screen reader turns a switch with its accessible "toggle" or "press" action. Both run the handler a
+// click runs, for every switch of both panels: the key is stored, the effect applied or reported, and
+// the toast names the new state.
+TEST_F(SettingsPageTest, AccessibleToggleAndPressTurnEverySwitchAsAClickDoes)
+{
+    showWindow();
+    page->applyStoredSettings();
+    for (const SwitchCase& s : switchCases()) {
+        SCOPED_TRACE(s.switchName.toStdString());
+        SwitchButton* button = switchNamed(s.switchName);
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        // "toggle" turns it over, "press" turns it back.
+        const bool initial = button->isChecked();
+        const std::pair<QString, bool> steps[] = {{QAccessibleActionInterface::toggleAction(), !initial},
+                                                  {QAccessibleActionInterface::pressAction(), initial}};
+        for (const auto& [action, on] : steps) {
+            SCOPED_TRACE(action.toStdString());
+            delete Toast::currentWindow(); // the last step's toast, still lifting away
+            ToastWatcher toasts;
+            const QString storedText = on ? SettingsStore::flagOn : SettingsStore::flagOff;
+            actions->doAction(action);
+            // The action clicks from the event loop; the handler has run once its toast was shown.
+            ASSERT_TRUE(waitFor(
+                [&] { return !toasts.toasts().isEmpty() && storedFlag(s.key, s.section) == storedText; },
+                5000));
+            EXPECT_EQ(button->isChecked(), on);
+            EXPECT_EQ(accessible->state().checked, on);
+            if (s.effect) {
+                EXPECT_EQ(s.effect(), std::optional<bool>(on));
+            }
+            EXPECT_EQ(toasts.toasts(), QStringList{QStringLiteral("成功 ") + (on ? s.onToast : s.offToast)});
+        }
+    }
 }
 
 TEST_F(SettingsPageTest, BackgroundStartSwitchShowsTheValueReadAtStartOnly)
 {
-    SettingsStore::writeFlag(section, QStringLiteral("后台运行"), true);
+    SettingsStore::writeFlag(generalSection, QStringLiteral("后台运行"), true);
     page->applyStoredSettings();
-    EXPECT_FALSE(page->backgroundRunSwitch->isChecked()); // set when the splash closes, not here
+    SwitchButton* backgroundRun = switchNamed(QStringLiteral("滑动按钮EX_后台运行"));
+    EXPECT_FALSE(backgroundRun->isChecked()); // set when the splash closes, not here
     page->showBackgroundStart(true);
-    EXPECT_TRUE(page->backgroundRunSwitch->isChecked());
+    EXPECT_TRUE(backgroundRun->isChecked());
     page->showBackgroundStart(false);
-    EXPECT_FALSE(page->backgroundRunSwitch->isChecked());
+    EXPECT_FALSE(backgroundRun->isChecked());
     // Showing a state stores nothing and announces nothing.
     EXPECT_EQ(storedFlag(QStringLiteral("后台运行")), QStringLiteral("开"));
     EXPECT_EQ(Toast::currentWindow(), nullptr);
@@ -384,19 +504,22 @@ TEST_F(SettingsPageTest, StoredSettingsFromAWindowsFileWithOddValues)
         file.write(CodePage::fromUnicode(text));
         file.close();
 
-        bool animation = !c.pageAnimation;
-        SettingsPage fresh(&window, animation);
+        SettingsPage fresh(&window);
+        ReportedEffects freshReports(&fresh);
         fresh.applyStoredSettings();
-        EXPECT_EQ(fresh.stayOnTopSwitch->isChecked(), c.stayOnTop);
+        const auto checked = [&fresh](const char* name) {
+            return fresh.findChild<SwitchButton*>(QString::fromUtf8(name))->isChecked();
+        };
+        EXPECT_EQ(checked("滑动按钮EX_置于顶层"), c.stayOnTop);
         EXPECT_EQ(isTopMost(), c.stayOnTop);
-        EXPECT_EQ(fresh.autostartSwitch->isChecked(), c.autostart);
-        EXPECT_EQ(fresh.autoUpdateSwitch->isChecked(), c.autoUpdate);
-        EXPECT_EQ(RuntimeSwitches::autoUpdateOn.load(), c.autoUpdate);
-        EXPECT_EQ(fresh.memoryTrimSwitch->isChecked(), c.trimming);
+        EXPECT_EQ(checked("滑动按钮EX_开机启动"), c.autostart);
+        EXPECT_EQ(checked("滑动按钮EX_自动更新"), c.autoUpdate);
+        EXPECT_EQ(freshReports.last(QStringLiteral("自动更新")), c.autoUpdate);
+        EXPECT_EQ(checked("滑动按钮EX_内存优化"), c.trimming);
         EXPECT_EQ(fresh.isTrimming(), c.trimming);
-        EXPECT_EQ(fresh.pageAnimationSwitch->isChecked(), c.pageAnimation);
-        EXPECT_EQ(animation, c.pageAnimation);
-        EXPECT_FALSE(fresh.backgroundRunSwitch->isChecked());
+        EXPECT_EQ(checked("滑动按钮EX_切换动画"), c.pageAnimation);
+        EXPECT_EQ(freshReports.last(QStringLiteral("切换动画")), c.pageAnimation);
+        EXPECT_FALSE(checked("滑动按钮EX_后台运行"));
         // The autostart switch only shows the stored state: no entry is made at start.
         EXPECT_FALSE(QFile::exists(autostartEntry()));
     }

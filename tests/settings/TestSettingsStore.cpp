@@ -67,13 +67,16 @@ TEST(SettingsStore, ExistingDataWithoutConfWritesNothing)
               QStringList());
 
     // Every reader gets its default: 切换动画 on, the other flags off, the endpoint empty.
-    EXPECT_TRUE(readFlag(Section::常规设置, Key::切换动画, true));
-    for (const QString& key : {Key::后台运行, Key::置于顶层, Key::开机启动, Key::自动更新, Key::内存优化})
-        EXPECT_FALSE(readFlag(Section::常规设置, key, false)) << key.toStdString();
-    EXPECT_EQ(readText(Section::微信推送, Key::接口, QString()), QString());
+    EXPECT_TRUE(read(Setting::切换动画));
+    for (const FlagEntry& off :
+         {Setting::后台运行, Setting::置于顶层, Setting::开机启动, Setting::自动更新, Setting::内存优化,
+          Setting::新版本通知, Setting::报名通知, Setting::比赛通知})
+        EXPECT_FALSE(read(off)) << off.key.toStdString();
+    EXPECT_EQ(read(Setting::接口), QString());
+    EXPECT_EQ(read(Setting::workTime(s("2024-8-5"))), s("0小时0分0秒"));
 
     // The first write creates the file, with mode 0600.
-    EXPECT_TRUE(writeFlag(Section::常规设置, Key::置于顶层, true));
+    EXPECT_TRUE(write(Setting::置于顶层, true));
     EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[常规设置]\r\n置于顶层=开\r\n")));
     EXPECT_EQ(modeOf(confPath()), mode_t(0600));
 }
@@ -131,6 +134,58 @@ TEST(SettingsStore, FlagsAndTextsRoundTrip)
               CodePage::fromUnicode(
                   s("[软件设置]\r\nVersion=1.1.0\r\n[微信推送]\r\n报名通知=开\r\n比赛通知=关\r\n"
                     "接口=https://push.example/send?key=密钥\r\n[时长记录]\r\n2024-8-5=1小时5分30秒\r\n")));
+}
+
+// Each setting of the table is stored under its section and key byte for byte as Windows writes them
+// (code page 936), and reads back what was written; a flag written off reads off even where the
+// default is on.
+TEST(SettingsStore, TableEntriesAreStoredUnderTheirNames)
+{
+    struct FlagCase
+    {
+        FlagEntry setting;
+        const char* section;
+        const char* key;
+    };
+    const QList<FlagCase> flags = {
+        {Setting::后台运行, "常规设置", "后台运行"},     {Setting::置于顶层, "常规设置", "置于顶层"},
+        {Setting::开机启动, "常规设置", "开机启动"},     {Setting::自动更新, "常规设置", "自动更新"},
+        {Setting::内存优化, "常规设置", "内存优化"},     {Setting::切换动画, "常规设置", "切换动画"},
+        {Setting::新版本通知, "微信推送", "新版本通知"}, {Setting::报名通知, "微信推送", "报名通知"},
+        {Setting::比赛通知, "微信推送", "比赛通知"},
+    };
+    TempProgramDirectory program;
+    ensureDataDirectory();
+    for (const FlagCase& c : flags) {
+        SCOPED_TRACE(c.key);
+        for (const bool on : {true, false}) {
+            writeAll(confPath(), QByteArray());
+            ASSERT_TRUE(write(c.setting, on));
+            EXPECT_EQ(readAll(confPath()),
+                      CodePage::fromUnicode(s("[") + s(c.section) + s("]\r\n") + s(c.key) +
+                                            (on ? s("=开\r\n") : s("=关\r\n"))));
+            EXPECT_EQ(read(c.setting), on);
+        }
+    }
+
+    struct TextCase
+    {
+        TextEntry setting;
+        const char* expectedFile;
+    };
+    const QList<TextCase> texts = {
+        {Setting::接口, "[微信推送]\r\n接口=https://push.example/send?key=密钥\r\n"},
+        {Setting::workTime(s("2024-8-5")), "[时长记录]\r\n2024-8-5=https://push.example/send?key=密钥\r\n"},
+        {Setting::FeedBaseUrl, "[软件设置]\r\nFeedBaseUrl=https://push.example/send?key=密钥\r\n"},
+        {Setting::UpdateUrl, "[软件设置]\r\nUpdateUrl=https://push.example/send?key=密钥\r\n"},
+    };
+    for (const TextCase& c : texts) {
+        SCOPED_TRACE(c.expectedFile);
+        writeAll(confPath(), QByteArray());
+        ASSERT_TRUE(write(c.setting, s("https://push.example/send?key=密钥")));
+        EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s(c.expectedFile)));
+        EXPECT_EQ(read(c.setting), s("https://push.example/send?key=密钥"));
+    }
 }
 
 TEST(SettingsStore, ConfigurationGettersFallBackToBuiltIns)

@@ -36,8 +36,16 @@ QString PushClient::encodeQueryValue(const QString& text)
 
 QString PushClient::requestUrl(const QString& endpoint, const QString& title, const QString& content)
 {
-    return endpoint + QStringLiteral("?title=") + encodeQueryValue(title) + QStringLiteral("&content=") +
-           encodeQueryValue(content);
+    // An endpoint that carries a query of its own (a token, a channel) keeps it whole: the title joins
+    // it as one more parameter. One that already ends in a separator needs none added.
+    QString separator = QStringLiteral("?");
+    if (endpoint.contains(QLatin1Char('?'))) {
+        const bool endsInSeparator =
+            endpoint.endsWith(QLatin1Char('?')) || endpoint.endsWith(QLatin1Char('&'));
+        separator = endsInSeparator ? QString() : QStringLiteral("&");
+    }
+    return endpoint + separator + QStringLiteral("title=") + encodeQueryValue(title) +
+           QStringLiteral("&content=") + encodeQueryValue(content);
 }
 
 bool PushClient::pushSucceeded(const QString& answer)

@@ -14,6 +14,8 @@ extern const QString headerText;
 QString encodeQueryValue(const QString& text);
 
 // The request URL: the endpoint exactly as given, then "?title=", the title, "&content=", the content.
+// When the endpoint already holds a query ("…/hook?token=abc"), the title joins it with "&" instead;
+// such an endpoint that ends in "?" or "&" is followed by "title=" directly.
 QString requestUrl(const QString& endpoint, const QString& title, const QString& content);
 
 // True when the decoded answer contains "推送成功".

@@ -6,20 +6,12 @@
 namespace {
 const QString confFileName = QStringLiteral("conf.ini");
 
-const QString defaultFeedBaseUrl =
-    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/");
-const QString defaultUpdateUrl =
-    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/update.json");
-const QString defaultProjectPageUrl = QStringLiteral("https://github.com/vantrel-ctf/vantrel");
-const QString defaultVideoPageUrl = QStringLiteral("https://space.bilibili.com/");
-const QString defaultMusicPageUrl = QStringLiteral("https://music.163.com/");
-
-// An address in 软件设置; a missing or blank entry falls back to the built-in one, since an empty
-// address can never be fetched or opened.
-QString configuredUrl(const QString& key, const QString& builtIn)
+// An address in 软件设置; a missing or blank entry falls back to the table's, since an empty address
+// can never be fetched or opened.
+QString configuredUrl(const SettingsStore::TextEntry& setting)
 {
-    const QString stored = SettingsStore::readText(SettingsStore::Section::软件设置, key, builtIn).trimmed();
-    return stored.isEmpty() ? builtIn : stored;
+    const QString stored = SettingsStore::read(setting).trimmed();
+    return stored.isEmpty() ? setting.defaultValue : stored;
 }
 } // namespace
 
@@ -48,17 +40,37 @@ bool SettingsStore::writeFlag(const QString& section, const QString& key, bool v
     return writeText(section, key, value ? flagOn : flagOff);
 }
 
+bool SettingsStore::read(const FlagEntry& setting)
+{
+    return readFlag(setting.section, setting.key, setting.defaultValue);
+}
+
+QString SettingsStore::read(const TextEntry& setting)
+{
+    return readText(setting.section, setting.key, setting.defaultValue);
+}
+
+bool SettingsStore::write(const FlagEntry& setting, bool on)
+{
+    return writeFlag(setting.section, setting.key, on);
+}
+
+bool SettingsStore::write(const TextEntry& setting, const QString& value)
+{
+    return writeText(setting.section, setting.key, value);
+}
+
 void SettingsStore::ensureDataDirectory()
 {
     // Only a Data directory created right now counts as a first start; an existing one is left
     // alone even without conf.ini, and the first write of a setting creates the file.
     if (AppPaths::createDataDirectory())
-        writeText(Section::软件设置, Key::Version, versionValue);
+        write(Setting::Version, versionValue);
 }
 
 QString SettingsStore::feedBaseUrl()
 {
-    QString url = configuredUrl(Key::FeedBaseUrl, defaultFeedBaseUrl);
+    QString url = configuredUrl(Setting::FeedBaseUrl);
     if (!url.endsWith(QLatin1Char('/')))
         url.append(QLatin1Char('/'));
     return url;
@@ -66,20 +78,20 @@ QString SettingsStore::feedBaseUrl()
 
 QString SettingsStore::updateUrl()
 {
-    return configuredUrl(Key::UpdateUrl, defaultUpdateUrl);
+    return configuredUrl(Setting::UpdateUrl);
 }
 
 QString SettingsStore::projectPageUrl()
 {
-    return configuredUrl(Key::ProjectPageUrl, defaultProjectPageUrl);
+    return configuredUrl(Setting::ProjectPageUrl);
 }
 
 QString SettingsStore::videoPageUrl()
 {
-    return configuredUrl(Key::VideoPageUrl, defaultVideoPageUrl);
+    return configuredUrl(Setting::VideoPageUrl);
 }
 
 QString SettingsStore::musicPageUrl()
 {
-    return configuredUrl(Key::MusicPageUrl, defaultMusicPageUrl);
+    return configuredUrl(Setting::MusicPageUrl);
 }

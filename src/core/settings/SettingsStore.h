@@ -6,24 +6,11 @@
 
 // Single values of Data/conf.ini. Nothing is cached: every read goes to the file, every write is
 // stored at once. Flags are the one-character texts "开" (on) and "关" (off).
+//
+// Every setting the program keeps is declared once, in the table `Setting` below, with its section, its
+// key and the value a reader gets when the file, the section or the key is missing; the program reads
+// and writes its settings through that table only.
 namespace SettingsStore {
-QString readText(const QString& section, const QString& key, const QString& defaultValue);
-bool writeText(const QString& section, const QString& key, const QString& value);
-bool readFlag(const QString& section, const QString& key, bool defaultValue);
-bool writeFlag(const QString& section, const QString& key, bool value);
-
-// First-start check: when `Data` is missing, create it and write Version = "1.1.0" into 软件设置.
-// When `Data` exists, nothing is written, even if conf.ini is missing.
-void ensureDataDirectory();
-
-QString confPath();
-
-// Configuration in section 软件设置, each with a built-in default when the key is missing.
-QString feedBaseUrl();    // FeedBaseUrl, ends with "/"
-QString updateUrl();      // UpdateUrl
-QString projectPageUrl(); // ProjectPageUrl: the title strip's project page
-QString videoPageUrl();   // VideoPageUrl: about page, video-sharing site
-QString musicPageUrl();   // MusicPageUrl: about page, music-streaming site
 
 // The one-character flag texts.
 inline const QString flagOn = QStringLiteral("开");
@@ -60,6 +47,85 @@ inline const QString 报名通知 = QStringLiteral("报名通知");
 inline const QString 比赛通知 = QStringLiteral("比赛通知");
 } // namespace Key
 
+// One setting: where it is stored and what a reader gets when it is missing.
+struct FlagEntry
+{
+    QString section;
+    QString key;
+    bool defaultValue;
+};
+struct TextEntry
+{
+    QString section;
+    QString key;
+    QString defaultValue;
+};
+
 // The value the first-start check writes to 软件设置/Version.
 inline const QString versionValue = QStringLiteral(VANTREL_VERSION);
+
+// Every setting of conf.ini.
+namespace Setting {
+// 软件设置: written once by the first-start check, never read by the program.
+inline const TextEntry Version{Section::软件设置, Key::Version, QString()};
+// 软件设置: addresses; a blank entry counts as missing (see the functions below).
+inline const TextEntry FeedBaseUrl{
+    Section::软件设置, Key::FeedBaseUrl,
+    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/")};
+inline const TextEntry UpdateUrl{
+    Section::软件设置, Key::UpdateUrl,
+    QStringLiteral("https://raw.githubusercontent.com/vantrel-ctf/calendar/main/update.json")};
+inline const TextEntry ProjectPageUrl{Section::软件设置, Key::ProjectPageUrl,
+                                      QStringLiteral("https://github.com/vantrel-ctf/vantrel")};
+inline const TextEntry VideoPageUrl{Section::软件设置, Key::VideoPageUrl,
+                                    QStringLiteral("https://space.bilibili.com/")};
+inline const TextEntry MusicPageUrl{Section::软件设置, Key::MusicPageUrl,
+                                    QStringLiteral("https://music.163.com/")};
+// 常规设置: the six switches of the settings page. Only 切换动画 is on when missing.
+inline const FlagEntry 后台运行{Section::常规设置, Key::后台运行, false};
+inline const FlagEntry 置于顶层{Section::常规设置, Key::置于顶层, false};
+inline const FlagEntry 开机启动{Section::常规设置, Key::开机启动, false};
+inline const FlagEntry 自动更新{Section::常规设置, Key::自动更新, false};
+inline const FlagEntry 内存优化{Section::常规设置, Key::内存优化, false};
+inline const FlagEntry 切换动画{Section::常规设置, Key::切换动画, true};
+// 微信推送: the saved endpoint, and the three push switches (written on every change; every run
+// begins with them off whatever is stored).
+inline const TextEntry 接口{Section::微信推送, Key::接口, QString()};
+inline const FlagEntry 新版本通知{Section::微信推送, Key::新版本通知, false};
+inline const FlagEntry 报名通知{Section::微信推送, Key::报名通知, false};
+inline const FlagEntry 比赛通知{Section::微信推送, Key::比赛通知, false};
+// 时长记录: one key per day, named by the date ("2024-8-5"), holding that day's work time.
+inline TextEntry workTime(const QString& dayKey)
+{
+    return {Section::时长记录, dayKey, QStringLiteral("0小时0分0秒")};
+}
+} // namespace Setting
+
+// A flag reads as on exactly when its stored value (or its default, when missing) is "开". A write
+// reports whether the value reached the file.
+bool read(const FlagEntry& setting);
+QString read(const TextEntry& setting);
+bool write(const FlagEntry& setting, bool on);
+bool write(const TextEntry& setting, const QString& value);
+
+// The addresses of 软件设置, each its table default when the entry is missing or blank.
+QString feedBaseUrl();    // FeedBaseUrl, ends with "/"
+QString updateUrl();      // UpdateUrl
+QString projectPageUrl(); // ProjectPageUrl: the title strip's project page
+QString videoPageUrl();   // VideoPageUrl: about page, video-sharing site
+QString musicPageUrl();   // MusicPageUrl: about page, music-streaming site
+
+// First-start check: when `Data` is missing, create it and write Version = "1.1.0" into 软件设置.
+// When `Data` exists, nothing is written, even if conf.ini is missing.
+void ensureDataDirectory();
+
+QString confPath();
+
+// Any section and key by name, with the caller's default: for tools and tests that handle the file
+// itself. The program's own settings go through the table above.
+QString readText(const QString& section, const QString& key, const QString& defaultValue);
+bool writeText(const QString& section, const QString& key, const QString& value);
+bool readFlag(const QString& section, const QString& key, bool defaultValue);
+bool writeFlag(const QString& section, const QString& key, bool value);
+
 } // namespace SettingsStore

@@ -69,13 +69,12 @@ QString WorkTime::storedTextOfLabel(const QString& label)
 
 QString WorkTime::loadToday()
 {
-    const QString stored = SettingsStore::readText(SettingsStore::Section::时长记录,
-                                                   dateKey(Clock::now().date()), storedDefault);
-    return labelTextOfStored(stored);
+    return labelTextOfStored(
+        SettingsStore::read(SettingsStore::Setting::workTime(dateKey(Clock::now().date()))));
 }
 
 bool WorkTime::saveToday(const QString& label)
 {
-    return SettingsStore::writeText(SettingsStore::Section::时长记录, dateKey(Clock::now().date()),
-                                    storedTextOfLabel(label));
+    return SettingsStore::write(SettingsStore::Setting::workTime(dateKey(Clock::now().date())),
+                                storedTextOfLabel(label));
 }

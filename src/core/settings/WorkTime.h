@@ -9,7 +9,6 @@
 namespace WorkTime {
 
 inline const QString labelPrefix = QStringLiteral("您今天已经工作了");
-inline const QString storedDefault = QStringLiteral("0小时0分0秒");
 
 // The key of a day in 时长记录: year-month-day without leading zeros ("2024-8-5").
 QString dateKey(const QDate& day);

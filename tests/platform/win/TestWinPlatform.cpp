@@ -12,8 +12,11 @@
 //                                                  on its own exit path
 //   test_win_platform hold-lock NAME               exit code 0 when it could take the lock NAME, 3 when
 //                                                  not; with "keep", holds it until killed
+//   test_win_platform raise-signal NAME            exit code 0 when it raised the signal NAME, 3 when
+//                                                  there was none
 #include "CodePage936.h"
 #include "NamedEventLock.h"
+#include "NamedSignal.h"
 #include "ShellLaunch.h"
 #include "StartupShortcut.h"
 #include "TerminationWatch.h"
@@ -207,6 +210,69 @@ void checkSingleInstanceLock()
     CHECK(!clash.tryAcquire(L""), "an empty name was granted");
 }
 
+// A thread that waits once for a named signal and tells when its wait has returned.
+struct SignalWaiter
+{
+    win::NamedSignal* signal = nullptr;
+    HANDLE returned = nullptr; // set when the wait has returned
+    bool raised = false;       // what the wait returned
+    HANDLE thread = nullptr;
+
+    static DWORD WINAPI run(void* context)
+    {
+        auto* waiter = static_cast<SignalWaiter*>(context);
+        waiter->raised = waiter->signal->wait();
+        SetEvent(waiter->returned);
+        return 0;
+    }
+    void start(win::NamedSignal& waitedFor)
+    {
+        signal = &waitedFor;
+        raised = false;
+        returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread = CreateThread(nullptr, 0, &SignalWaiter::run, this, 0, nullptr);
+    }
+    bool hasReturnedWithin(DWORD ms) const { return WaitForSingleObject(returned, ms) == WAIT_OBJECT_0; }
+    void join()
+    {
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
+        CloseHandle(returned);
+    }
+};
+
+// Another process raises the signal by name; the waiting thread wakes for each raise, and for the stop.
+void checkNamedSignal()
+{
+    const std::wstring name = L"vantrel-test-signal-" + std::to_wstring(GetCurrentProcessId());
+    CHECK(runSelf(L"raise-signal " + name) == 3, "a signal nobody created was raised");
+    win::NamedSignal signal;
+    CHECK(signal.create(name), "the signal could not be created");
+    // A raise that comes before the wait is kept for it.
+    CHECK(runSelf(L"raise-signal " + name) == 0, "another process could not raise the signal");
+    CHECK(signal.wait(), "the wait did not return for the raise made before it");
+    CHECK(runSelf(L"raise-signal " + name + L"-other") == 3, "a signal of another name was raised");
+
+    SignalWaiter waiter;
+    waiter.start(signal);
+    // Nothing was raised: the wait must still be under way a while later (300 ms is far more than a
+    // wrongly returning wait takes, and short for the test).
+    CHECK(!waiter.hasReturnedWithin(300), "the wait returned with nothing raised");
+    CHECK(runSelf(L"raise-signal " + name) == 0, "another process could not raise the signal");
+    CHECK(waiter.hasReturnedWithin(10000), "the raise did not wake the waiting thread");
+    waiter.join();
+    CHECK(waiter.raised, "the wait did not report the raise");
+
+    // A stop ends the wait under way and every later one.
+    waiter.start(signal);
+    signal.stop();
+    CHECK(waiter.hasReturnedWithin(10000), "the stop did not wake the waiting thread");
+    waiter.join();
+    CHECK(!waiter.raised, "a stopped wait reported a raise");
+    CHECK(win::NamedSignal::raise(name), "the signal could not be raised while it exists");
+    CHECK(!signal.wait(), "a wait after the stop reported a raise");
+}
+
 void checkWorkingSet()
 {
     // Touch some memory so that there is something to trim, then trim and use it again.
@@ -306,6 +372,7 @@ int runChecks()
 {
     checkCodePage();
     checkSingleInstanceLock();
+    checkNamedSignal();
     checkWorkingSet();
     checkConsoleControl();
     checkStartupShortcut();
@@ -371,6 +438,11 @@ int awaitSessionEnd(const char* readyPath, const char* savedPath)
     ExitProcess(0);
 }
 
+int raiseSignal(const std::wstring& name)
+{
+    return win::NamedSignal::raise(name) ? 0 : 3;
+}
+
 int holdLock(const std::wstring& name, bool keep, const std::wstring& readyPath)
 {
     win::NamedEventLock lock;
@@ -396,6 +468,10 @@ int main(int argc, char** argv)
         return std::min(checkSamples(argv[2], argv[3]), 100);
     if (mode == "session-end" && argc == 4)
         return awaitSessionEnd(argv[2], argv[3]);
+    if (mode == "raise-signal" && argc == 3) {
+        const std::string name = argv[2];
+        return raiseSignal(std::wstring(name.begin(), name.end()));
+    }
     if (mode == "hold-lock" && (argc == 3 || argc == 5)) {
         const std::string name = argv[2];
         const std::string ready = argc == 5 ? argv[4] : "";
@@ -403,6 +479,6 @@ int main(int argc, char** argv)
                         std::wstring(ready.begin(), ready.end()));
     }
     std::fprintf(stderr, "usage: test_win_platform checks | two-byte PAIRS UTF8 | samples UTF8 GB18030 | "
-                         "session-end READY SAVED | hold-lock NAME [keep READY]\n");
+                         "session-end READY SAVED | hold-lock NAME [keep READY] | raise-signal NAME\n");
     return 2;
 }
