@@ -11,6 +11,7 @@
 #include "TrustedKeys.h"
 #include "UpdateDocument.h"
 #include "UpdateLog.h"
+#include "UpdateService.h"
 #include "UpdaterPaths.h"
 #include "VantrelVersion.h"
 
@@ -103,6 +104,9 @@ UpdateRun::Outcome UpdateRun::run()
         UpdateLog::write(QStringLiteral("cancelled while reading the update document"));
         return Outcome::Cancelled;
     }
+    if (documentOutcome.bodyTooLarge && (documentOutcome.status == 200 || documentOutcome.status == 0))
+        return fail(UpdateService::documentTooLargeMessage(),
+                    QStringLiteral("update document longer than %1 bytes").arg(UpdateDocument::maxTextBytes));
     if (!documentOutcome.ok)
         return fail(QStringLiteral("无法连接更新服务器（%1），请检查网络后重试。").arg(documentOutcome.error),
                     QStringLiteral("update document not received: ") + documentOutcome.error);
@@ -116,8 +120,8 @@ UpdateRun::Outcome UpdateRun::run()
         return fail(QStringLiteral("更新服务器的回答不是有效的更新信息（%1）。").arg(formatError),
                     QStringLiteral("update document rejected: ") + formatError);
 
-    const UpdateVersion* newest = document->newestVersion();
-    if (!newest || compareVersions(newest->version, installed) <= 0) {
+    const UpdateVersion* newest = document->updateTarget(installed);
+    if (!newest) {
         UpdateLog::write(QStringLiteral("up to date"));
         m_message = QStringLiteral("当前已是最新版本（%1），无需更新。").arg(installed);
         m_startOldProgram = true;

@@ -5,6 +5,7 @@
 // or are really shown where the test is about a question that is open.
 #include "AppServices.h"
 #include "HomePage.h"
+#include "PackageEntry.h"
 #include "RuntimeSwitches.h"
 #include "ShellFixture.h"
 #include "StartupSequence.h"
@@ -31,7 +32,7 @@ const QString updatePath = u"/update/update.json"_s;
 QByteArray entry(const QByteArray& version, int type)
 {
     return R"({"version": ")" + version + R"(", "updateType": )" + QByteArray::number(type) +
-           R"(, "updateTime": "1723999999", "updateLog": "更新日志"})";
+           R"(, "updateTime": "1723999999", "updateLog": "更新日志", )" + packagesMember() + "}";
 }
 
 QByteArray document(const QByteArray& latest, const QByteArray& versions,

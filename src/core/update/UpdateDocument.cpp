@@ -286,6 +286,12 @@ const UpdateVersion* UpdateDocument::newestVersion() const
     return newest;
 }
 
+const UpdateVersion* UpdateDocument::updateTarget(const QString& installed) const
+{
+    const UpdateVersion* newest = newestVersion();
+    return newest && compareVersions(newest->version, installed) > 0 ? newest : nullptr;
+}
+
 QString currentPackagePlatform()
 {
 #if defined(Q_OS_WIN)
