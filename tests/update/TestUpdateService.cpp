@@ -248,6 +248,48 @@ TEST(UpdateService, AnnouncementIsTheTextUnderItsName)
         << announcement.errorMessage.toStdString();
 }
 
+// What reaches the home page's panel and the messages from a document is bounded: a huge announcement is
+// cut, and so is a huge member name that an error message repeats.
+TEST(UpdateService, LongAnnouncementsAndNamesAreCut)
+{
+    TestHttpServer server;
+    const UpdateService service(server.baseUrl() + u"/u"_s, current);
+    QString lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += u"第%1行\r\n"_s.arg(i);
+    QString thirtyLines;
+    for (int i = 1; i <= 30; ++i)
+        thirtyLines += u"第%1行\r\n"_s.arg(i);
+    thirtyLines.chop(2);
+    const struct
+    {
+        const char* label;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"one long line", QString(1'000'000, u'公'), QString(2000, u'公') + u"……"_s},
+        {"many lines", lines, thirtyLines + u"……"_s},
+        {"short", u"公告的正文"_s, u"公告的正文"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.serveBody(u"/u"_s, document("1.1.0", "",
+                                           R"(, "announcements": {"软件公告": ")" +
+                                               c.text.toUtf8().replace("\r\n", "\\r\\n") + R"("})"));
+        const Announcement announcement = service.fetchAnnouncement(u"软件公告"_s, current);
+        ASSERT_TRUE(announcement.success) << announcement.errorMessage.toStdString();
+        EXPECT_EQ(announcement.text, c.shown);
+    }
+
+    const QByteArray longName(1'000'000, 'k');
+    server.serveBody(u"/u"_s, document("1.1.0", "", R"(, "announcements": {")" + longName + R"(": 5})"));
+    const Announcement broken = service.fetchAnnouncement(u"软件公告"_s, current);
+    EXPECT_FALSE(broken.success);
+    EXPECT_TRUE(broken.errorMessage.contains(u"公告 "_s + QString(64, u'k') + u"… 应为文本"_s))
+        << broken.errorMessage.left(200).toStdString();
+    EXPECT_LT(broken.errorMessage.size(), 200);
+}
+
 TEST(UpdateService, HungServerEndsWhenTheThreadIsAskedToStop)
 {
     TestHttpServer server;

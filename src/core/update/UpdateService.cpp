@@ -5,6 +5,28 @@
 #include <QDateTime>
 #include <utility>
 
+namespace {
+// The start of `log`: at most `maxLines` lines and `maxChars` characters, with "……" appended when
+// anything was cut. Never splits a surrogate pair or a CR LF.
+QString logExcerpt(const QString& log, int maxLines, qsizetype maxChars)
+{
+    qsizetype end = 0;
+    int lines = 1;
+    while (end < log.size() && end < maxChars) {
+        // A line break that ends the text starts no further line.
+        if (log.at(end) == QLatin1Char('\n') && end + 1 < log.size() && ++lines > maxLines)
+            break;
+        ++end;
+    }
+    if (end >= log.size())
+        return log;
+    // The cut falls before a line break's CR and never between the halves of a surrogate pair.
+    while (end > 0 && (log.at(end - 1) == QLatin1Char('\r') || log.at(end - 1).isHighSurrogate()))
+        --end;
+    return log.left(end) + leftOutMark;
+}
+} // namespace
+
 UpdateService::UpdateService(QString documentUrl, QString currentVersion, QString platform)
     : m_documentUrl(std::move(documentUrl)), m_currentVersion(std::move(currentVersion)),
       m_platform(std::move(platform))
@@ -94,7 +116,7 @@ Announcement UpdateService::fetchAnnouncement(const QString& name, const QString
         return announcement;
     }
     announcement.success = true;
-    announcement.text = *found;
+    announcement.text = logExcerpt(*found, announcementMaxLines, announcementMaxChars);
     return announcement;
 }
 
@@ -150,28 +172,6 @@ QString formatBuildTime(const QString& updateTime, const QLocale& locale, const 
         return updateTime;
     return shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
-
-namespace {
-// The start of `log`: at most `maxLines` lines and `maxChars` characters, with "……" appended when
-// anything was cut. Never splits a surrogate pair or a CR LF.
-QString logExcerpt(const QString& log, int maxLines, qsizetype maxChars)
-{
-    qsizetype end = 0;
-    int lines = 1;
-    while (end < log.size() && end < maxChars) {
-        // A line break that ends the text starts no further line.
-        if (log.at(end) == QLatin1Char('\n') && end + 1 < log.size() && ++lines > maxLines)
-            break;
-        ++end;
-    }
-    if (end >= log.size())
-        return log;
-    // The cut falls before a line break's CR and never between the halves of a surrogate pair.
-    while (end > 0 && (log.at(end - 1) == QLatin1Char('\r') || log.at(end - 1).isHighSurrogate()))
-        --end;
-    return log.left(end) + leftOutMark;
-}
-} // namespace
 
 QString versionText(const QList<UpdateVersion>& versions, const QLocale& locale, const QTimeZone& zone)
 {

@@ -49,11 +49,15 @@ public:
     VersionCheck checkVersion() const;
 
     // The announcement published under `name`. `version` names the asking program's version; a static
-    // document has one text per name for every version.
+    // document has one text per name for every version. The text is for a panel of the home page: one
+    // longer than announcementMaxLines lines or announcementMaxChars characters is cut there, with "……".
     Announcement fetchAnnouncement(const QString& name, const QString& version) const;
 
     // The header text of the service's requests: it names this program as the user agent.
     QString headerText() const;
+
+    static constexpr int announcementMaxLines = 30;
+    static constexpr int announcementMaxChars = 2000;
 
     // The error message of a document longer than UpdateDocument::maxTextBytes.
     static QString documentTooLargeMessage();
