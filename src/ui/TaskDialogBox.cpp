@@ -67,14 +67,19 @@ void makeContentScroll(QMessageBox* box, QLabel* contentLabel, const QScreen* sc
     area->setObjectName(QStringLiteral("taskDialogContentArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus);
     area->setBackgroundRole(QPalette::Window);
     area->setWidget(contentLabel);
     const bool scrolls = textHeight > maxHeight;
     // Decided here, where the room is known: a scroll bar that came and went with the layout would
     // take the width the text was measured for.
     area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    area->setFixedSize(textWidth + (scrolls ? area->verticalScrollBar()->sizeHint().width() : 0),
+    // A text that scrolls can be scrolled from the keyboard too (Tab to it, then the arrow and page keys);
+    // the OK button keeps the initial focus.
+    area->setFocusPolicy(scrolls ? Qt::TabFocus : Qt::NoFocus);
+    // A little room between the text and the scroll bar.
+    const int gap = scrolls ? 8 : 0;
+    contentLabel->setContentsMargins(contentLabel->contentsMargins() + QMargins(0, 0, gap, 0));
+    area->setFixedSize(textWidth + gap + (scrolls ? area->verticalScrollBar()->sizeHint().width() : 0),
                        scrolls ? maxHeight : textHeight);
     grid->addWidget(area, row, column, rowSpan, columnSpan);
 }
