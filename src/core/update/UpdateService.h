@@ -87,7 +87,7 @@ QString formatBuildTime(const QString& updateTime, const QLocale& locale = QLoca
 bool usesTwentyFourHourClock(const QLocale& locale);
 
 // The text that lists versions for the user: per entry "ver:" version " Build:" release time CR LF,
-// the update log, CR LF, entries in list order (the service lists the newest first).
+// the update log, CR LF, entries in the order the service lists them.
 //
 // The text is read in a dialog and sent in a push message, so it holds a bounded part of what a document
 // may carry: at most VersionTextLimits::versions entries, each log cut after VersionTextLimits::logLines
