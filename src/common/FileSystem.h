@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The file operations whose safe form differs per system (FileSystem_posix.cpp, FileSystem_win.cpp):
@@ -84,6 +85,19 @@ bool removeFile(const QString& path);
 bool makeFolder(const QString& path, int permissions);
 // Makes a new folder; false when anything is already there.
 bool makeNewFolder(const QString& path, int permissions);
+// Makes every folder on the way to `relative` (a '/'-separated path below `root`, its last component
+// excluded) with makeFolder: each one, new or found, must be a real folder, never a link.
+inline bool makeParentFolders(const QString& root, const QString& relative, int permissions = 0755)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path = root;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts[i];
+        if (!makeFolder(path, permissions))
+            return false;
+    }
+    return true;
+}
 
 // Makes the names in a folder (renames, new files) durable. Windows: a no-op, as its renames are
 // written through already.

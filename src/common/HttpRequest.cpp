@@ -45,7 +45,8 @@ struct Transfer
     QByteArray body;
     qint64 received = 0;
     qint64 maxBodyBytes = defaultMaxBodyBytes;
-    bool sized = false; // the body's room was reserved from the announced length
+    bool tooLarge = false; // the body went past maxBodyBytes
+    bool sized = false;    // the body's room was reserved from the announced length
 
     bool shouldStop() const
     {
@@ -61,8 +62,10 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->received + static_cast<qint64>(bytes) > transfer->maxBodyBytes)
+    if (transfer->received + static_cast<qint64>(bytes) > transfer->maxBodyBytes) {
+        transfer->tooLarge = true;
         return 0; // the library ends the transfer with a write error
+    }
     transfer->received += static_cast<qint64>(bytes);
     if (transfer->options->receiveBody)
         return transfer->options->receiveBody(data, static_cast<qint64>(bytes)) ? bytes : 0;
@@ -230,6 +233,7 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
         outcome.status = status;
     if (result != CURLE_OK) {
         outcome.error = QString::fromUtf8(curl_easy_strerror(result));
+        outcome.bodyTooLarge = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED;
         return {};
     }
     outcome.ok = true;

@@ -10,6 +10,8 @@ struct HttpOutcome
     bool ok = false; // the transfer completed (whatever the status code)
     long status = 0; // HTTP status of the last answer, 0 when there was none
     QString error;   // the transfer library's reason when not ok
+    // Not ok because the body (announced or received) was longer than the largest body accepted.
+    bool bodyTooLarge = false;
 };
 
 struct HttpOptions

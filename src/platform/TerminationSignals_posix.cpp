@@ -1,34 +1,57 @@
 #include "TerminationSignals.h"
+#include "UiThread.h"
+#include "Worker.h"
 
 #include <QObject>
-#include <QSocketNotifier>
+#include <QPointer>
+#include <cerrno>
 #include <csignal>
-#include <sys/socket.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-int signalSockets[2] = {-1, -1};
+int signalPipe[2] = {-1, -1};
+// The watcher runs until the process ends; held here so that it is never freed while it runs.
+Worker* watcher = nullptr;
 
-// Only async-signal-safe work here: one byte into the socket, read on the event loop.
+// Only async-signal-safe work here: one byte into the pipe, which wakes the watcher.
 void onSignal(int)
 {
+    const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// Blocks until the first signal, hands the handler over, and ends the process if it is still here once
+// the bound has passed. Nothing on this thread wakes in between.
+void watch(const QPointer<const QObject>& guard, const std::function<void()>& handler)
+{
+    char byte = 0;
+    for (;;) {
+        const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        if (read == 1)
+            break;
+        if (read < 0 && errno == EINTR)
+            continue;
+        return; // the pipe is gone: no request can come any more
+    }
+    postToUi(guard, handler);
+    if (Worker::pause(TerminationSignals::hardExitAfterMs))
+        std::_Exit(0);
 }
 } // namespace
 
 void TerminationSignals::install(QObject* context, std::function<void()> handler)
 {
-    if (signalSockets[0] >= 0)
+    if (watcher || ::pipe2(signalPipe, O_CLOEXEC) != 0)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [handler = std::move(handler)] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(signalSockets[1], &byte, 1);
-        handler();
-    });
+    watcher = Worker::start(
+        QStringLiteral("terminationWatch"),
+        [guard = QPointer<const QObject>(context), handler = std::move(handler)] { watch(guard, handler); },
+        Worker::Ownership::Caller);
+
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -17,6 +17,10 @@ enum class TaskDialogKind
 // content text, over `owner`'s window when one is given. Returns 1 for OK, 2 for Cancel (closing a
 // question counts as Cancel), −1 when no dialog could be shown. A preset answer (DialogAnswers, for tests)
 // is returned without showing anything.
+//
+// The dialog always fits the screen with its buttons in view: a content text taller than the room it
+// has scrolls inside the dialog, and a content longer than TaskDialog::maxContentChars characters is
+// cut there, with "……" in place of the rest, so that laying it out takes a bounded time.
 int TaskDialogBox(TaskDialogKind kind, const QString& heading, const QString& content,
                   QWidget* owner = nullptr);
 
@@ -24,6 +28,8 @@ namespace TaskDialog {
 
 inline constexpr int ok = 1;
 inline constexpr int cancel = 2;
+
+inline constexpr qsizetype maxContentChars = 10'000;
 
 // The font of the heading, larger and bolder than the content text.
 QFont headingFont();
@@ -33,7 +39,7 @@ struct Shown
 {
     TaskDialogKind kind = TaskDialogKind::Success;
     QString heading; // as shown, after the empty-heading replacement
-    QString content;
+    QString content; // as shown, after the cut of a long content
 };
 
 } // namespace TaskDialog

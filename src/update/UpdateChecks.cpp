@@ -42,45 +42,91 @@ UpdateMessage optionalUpdateQuestion(const UpdateService& service, const QString
             UpdateMessageOwner::MainWindow};
 }
 
-// Asks whether to update to an optional version. Returns true when the updater was started.
-bool offerOptionalUpdate(const UpdateService& service, UpdateCheckHost& host, const QString& versions)
+UpdateMessage unknownTypeMessage(const UpdateService& service, const VersionCheck& check)
 {
-    const int answer = host.showMessage(optionalUpdateQuestion(service, versions));
-    // A worker asked to stop while the question was open: the program is ending, so neither answer.
-    if (updateCheckStopRequested())
-        return false;
-    if (answer == 1) {
-        host.launchUpdater();
-        return true;
-    }
-    host.markUpdateDeclined();
-    return false;
+    return {
+        UpdateMessageKind::Error, QStringLiteral("无法识别的更新类型") + versionSuffix(service),
+        QStringLiteral("更新服务器为新版本 %1 给出的更新类型无法识别（应为 0 或 1），因此不会更新。当前版本 "
+                       "%2 可以继续使用；如果一直出现此提示，请联系软件作者。")
+            .arg(check.versions.first().version, service.currentVersion()),
+        UpdateMessageOwner::MainWindow};
 }
 
-// What the start-up and background checks do once a new version is known. Returns true when the
-// updater was started.
-bool offerUpdateFromWorker(const UpdateService& service, UpdateCheckHost& host,
-                           const QList<UpdateVersion>& versions)
+UpdateMessage noPackageMessage(const UpdateService& service, const VersionCheck& check)
 {
-    const QString text = versionText(versions);
-    switch (versions.first().updateType) {
-    case 1:
-        if (host.autoUpdateOn()) {
+    return {UpdateMessageKind::Error, QStringLiteral("无法自动更新") + versionSuffix(service),
+            QStringLiteral("新版本 %1 暂未提供适用于本系统（%2）的更新包，无法自动更新。当前版本 %3 "
+                           "可以继续使用。")
+                .arg(check.updateTarget, service.platform(), service.currentVersion()),
+            UpdateMessageOwner::MainWindow};
+}
+
+enum class CheckOrigin
+{
+    Worker, // the start-up or background check: auto-update applies, explanations are told once a run
+    Click,  // the manual check: auto-update does not apply, every explanation is shown
+};
+
+// What the checks do once a new version is known (the version list is not empty). Returns true when
+// the updater was started.
+bool offerUpdate(const UpdateService& service, UpdateCheckHost& host, const VersionCheck& check,
+                 CheckOrigin origin)
+{
+    const bool click = origin == CheckOrigin::Click;
+    const bool autoUpdate = !click && host.autoUpdateOn();
+    // Why nothing is installed: shown on every click, from the workers once a run.
+    const auto tell = [&](const UpdateMessage& message) {
+        if (click || host.firstTimeToTell(message))
+            host.showMessage(message);
+    };
+    const int type = check.versions.first().updateType;
+    if (type != 0 && type != 1) {
+        tell(unknownTypeMessage(service, check));
+        return false;
+    }
+    // The updater would find nothing to install here: say so before the program would end for it.
+    const bool installable = check.updateTargetHasPackage;
+    const QString text = versionText(check.versions);
+    if (type == 1) {
+        if (!installable) {
+            tell(noPackageMessage(service, check));
+            return false;
+        }
+        if (click) {
+            // Not shown (the program is ending meanwhile): the user was told nothing, so nothing starts.
+            if (host.showMessage(mandatoryUpdateMessage(service, text)) < 0)
+                return false;
+        } else if (autoUpdate) {
             host.showMessage(mandatoryUpdateMessage(service, text));
             if (updateCheckStopRequested())
                 return false;
         }
         host.launchUpdater();
         return true;
-    case 0:
-        if (host.autoUpdateOn()) {
-            host.launchUpdater();
-            return true;
+    }
+    if (autoUpdate) {
+        if (!installable) {
+            tell(noPackageMessage(service, check));
+            return false;
         }
-        return offerOptionalUpdate(service, host, text);
-    default:
+        host.launchUpdater();
+        return true;
+    }
+    const int answer = host.showMessage(optionalUpdateQuestion(service, text));
+    // A worker asked to stop while the question was open: the program is ending, so neither answer.
+    if (updateCheckStopRequested())
+        return false;
+    if (answer != 1) {
+        host.markUpdateDeclined();
         return false;
     }
+    // The user asked for this update, so the explanation follows every time.
+    if (!installable) {
+        host.showMessage(noPackageMessage(service, check));
+        return false;
+    }
+    host.launchUpdater();
+    return true;
 }
 
 // The new-version notice to the user's push endpoint, when it is switched on and an endpoint is saved.
@@ -99,6 +145,16 @@ void pushNewVersionNotice(const UpdateService& service, UpdateCheckHost& host, c
 }
 
 } // namespace
+
+bool UpdateCheckHost::firstTimeToTell(const UpdateMessage& message)
+{
+    QMutexLocker lock(&m_toldMutex);
+    const QString key = message.heading + QLatin1Char('\n') + message.body;
+    if (m_told.contains(key))
+        return false;
+    m_told.insert(key);
+    return true;
+}
 
 bool updateCheckStopRequested()
 {
@@ -137,7 +193,7 @@ StartupCheckOutcome startupUpdateCheck(const UpdateService& service, UpdateCheck
         host.showMessage(emptyListMessage(service));
         return StartupCheckOutcome::Failed;
     }
-    if (offerUpdateFromWorker(service, host, check.versions))
+    if (offerUpdate(service, host, check, CheckOrigin::Worker))
         return StartupCheckOutcome::EndingProgram;
     return updateCheckStopRequested() ? StartupCheckOutcome::Failed : StartupCheckOutcome::Completed;
 }
@@ -172,20 +228,7 @@ void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
         host.showMessage(emptyListMessage(service));
         return;
     }
-    const QString text = versionText(check.versions);
-    switch (check.versions.first().updateType) {
-    case 1:
-        // Not shown (the program is ending meanwhile): the user was told nothing, so nothing starts.
-        if (host.showMessage(mandatoryUpdateMessage(service, text)) < 0)
-            return;
-        host.launchUpdater();
-        return;
-    case 0:
-        offerOptionalUpdate(service, host, text);
-        return;
-    default:
-        return;
-    }
+    offerUpdate(service, host, check, CheckOrigin::Click);
 }
 
 bool backgroundUpdateCheck(const VersionCheck& check, const UpdateService& service, UpdateCheckHost& host,
@@ -213,7 +256,7 @@ bool backgroundUpdateCheck(const VersionCheck& check, const UpdateService& servi
     pushNewVersionNotice(service, host, versionText(check.versions));
     if (updateCheckStopRequested())
         return false;
-    return offerUpdateFromWorker(service, host, check.versions);
+    return offerUpdate(service, host, check, CheckOrigin::Worker);
 }
 
 bool backgroundUpdateCheck(const UpdateService& service, UpdateCheckHost& host)

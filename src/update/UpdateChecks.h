@@ -2,6 +2,8 @@
 
 #include "UpdateService.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QString>
 
 // The three version checks (at start-up, on a click of the version label, in the background), the
@@ -40,6 +42,11 @@ class UpdateCheckHost
 public:
     virtual ~UpdateCheckHost() = default;
 
+    // True the first time it is asked about `message` in the life of this host (the program's run), false
+    // afterwards. The start-up and background checks tell a user once, not every cycle, why an announced
+    // version is not installed. Any thread.
+    bool firstTimeToTell(const UpdateMessage& message);
+
     // Shows a task dialog titled "Vantrel" and waits until it is closed: 1 for OK, 2 for Cancel or
     // close, −1 when it could not be shown or the calling worker was asked to stop meanwhile.
     virtual int showMessage(const UpdateMessage& message) = 0;
@@ -58,7 +65,17 @@ public:
     virtual bool newVersionPushOn() const = 0;
     // The saved push endpoint (接口 in section 微信推送), read at the moment of the push.
     virtual QString pushEndpoint() const = 0;
+
+private:
+    QMutex m_toldMutex;
+    QSet<QString> m_told; // heading and body of the messages told once
 };
+
+// When a new version is announced but cannot be installed, the checks say so instead of starting the
+// updater, and the program runs on: a first entry whose updateType is neither 0 nor 1 ("无法识别的更新类型"),
+// or a version to install without a package for this system ("无法自动更新"). From the start-up and
+// background checks each such message is shown once per run; a click on the version label shows it
+// every time.
 
 // How a start-up check ended, for the start-up worker.
 enum class StartupCheckOutcome

@@ -37,19 +37,6 @@ bool syncFolder(const QString& path)
     return FileSystem::syncFolder(path);
 }
 
-// Folders on the way to `relative` below `root`, created as needed; each must be a real folder.
-bool makeFoldersFor(const QString& root, const QString& relative)
-{
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    QString path = root;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        path += QLatin1Char('/') + parts[i];
-        if (!FileSystem::makeFolder(path, 0755))
-            return false;
-    }
-    return true;
-}
-
 // A second name for the old file; where the file system has no hard links, a flushed copy.
 bool keepOldFile(const QString& from, const QString& to)
 {
@@ -191,7 +178,7 @@ bool Installer::complete(const QList<JournalEntry>& entries, QString* error)
             continue;
         pauseForTesting();
         const QString target = m_dir + QLatin1Char('/') + entry.path;
-        if (!makeFoldersFor(m_dir, entry.path) || !moveInto(staged, target)) {
+        if (!FileSystem::makeParentFolders(m_dir, entry.path) || !moveInto(staged, target)) {
             if (error)
                 *error = QStringLiteral("无法写入文件：%1").arg(entry.path);
             return false;
@@ -270,7 +257,7 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
             return failed(QStringLiteral("无法读取文件：%1").arg(entry.path));
         if (kind == FileSystem::Kind::Folder)
             return failed(QStringLiteral("更新包中的文件与现有文件夹同名：%1").arg(entry.path));
-        if (!makeFoldersFor(backupFolder(), entry.path) ||
+        if (!FileSystem::makeParentFolders(backupFolder(), entry.path) ||
             !keepOldFile(target, backupFolder() + QLatin1Char('/') + entry.path))
             return failed(QStringLiteral("无法备份文件：%1").arg(entry.path));
         entry.replaces = true;
@@ -290,7 +277,7 @@ bool Installer::install(const QStringList& stagedFiles, QString* error)
     for (const JournalEntry& entry : entries) {
         pauseForTesting();
         const QString target = m_dir + QLatin1Char('/') + entry.path;
-        if (!makeFoldersFor(m_dir, entry.path) ||
+        if (!FileSystem::makeParentFolders(m_dir, entry.path) ||
             !moveInto(stagingFolder() + QLatin1Char('/') + entry.path, target)) {
             const QString why = QStringLiteral("无法替换文件：%1").arg(entry.path);
             undo(entries, nullptr);

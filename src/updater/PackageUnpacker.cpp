@@ -48,18 +48,6 @@ bool linkStaysInside(const QString& entryPath, const QString& target)
     return true;
 }
 
-// Makes sure every folder on the way to `relative` exists inside `root` as a real folder (never a link).
-bool makeParentFolders(const QString& root, const QString& relative)
-{
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    QString path = root;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        path += QLatin1Char('/') + parts[i];
-        if (!FileSystem::makeFolder(path, 0755))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 QStringList reservedPackageNames()
@@ -149,7 +137,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         if (type == AE_IFDIR) {
             if (relative->isEmpty())
                 continue;
-            if (!makeParentFolders(stagingDir, *relative + QStringLiteral("/x")))
+            if (!FileSystem::makeParentFolders(stagingDir, *relative + QStringLiteral("/x")))
                 return fail(QStringLiteral("无法解压目录：%1").arg(*relative));
             continue;
         }
@@ -158,7 +146,7 @@ UnpackResult unpackPackage(const QString& archivePath, const QString& stagingDir
         if (seen.contains(relative->toLower()))
             return fail(QStringLiteral("更新包中的文件重复出现：%1").arg(*relative));
         seen.insert(relative->toLower());
-        if (!makeParentFolders(stagingDir, *relative))
+        if (!FileSystem::makeParentFolders(stagingDir, *relative))
             return fail(QStringLiteral("无法解压文件：%1").arg(*relative));
         const QString target = stagingDir + QLatin1Char('/') + *relative;
         if (relative->contains(QLatin1Char('/')))

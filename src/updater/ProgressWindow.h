@@ -30,10 +30,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* versionLabel;
-    QLabel* statusLabel;
-    QProgressBar* progressBar;
-    QPushButton* cancelButton;
+    QLabel* m_versionLabel;
+    QLabel* m_statusLabel;
+    QProgressBar* m_progressBar;
+    QPushButton* m_cancelButton;
     bool m_finished = false;
     bool m_installing = false;
 

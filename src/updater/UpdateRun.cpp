@@ -11,6 +11,7 @@
 #include "TrustedKeys.h"
 #include "UpdateDocument.h"
 #include "UpdateLog.h"
+#include "UpdateService.h"
 #include "UpdaterPaths.h"
 #include "VantrelVersion.h"
 
@@ -30,6 +31,14 @@ UpdateRun::UpdateRun(const Options& options, const Observer& observer)
 void UpdateRun::cancel()
 {
     m_cancelled.store(true);
+}
+
+UpdateRun::Outcome UpdateRun::cancelled(const QString& when, bool startOldProgram)
+{
+    UpdateLog::write(QStringLiteral("cancelled ") + when);
+    m_message = QStringLiteral("更新已取消。") + nothingChanged;
+    m_startOldProgram = startOldProgram;
+    return Outcome::Cancelled;
 }
 
 void UpdateRun::enter(Stage stage)
@@ -69,7 +78,7 @@ UpdateRun::Outcome UpdateRun::run()
 {
     const QString dir = m_options.programDirectory;
     Installer installer(dir);
-    const auto cancelled = [this] { return m_cancelled.load(); };
+    const auto cancelRequested = [this] { return m_cancelled.load(); };
     UpdateLog::write(QStringLiteral("updater started in %1").arg(dir));
 
     // One updater per directory: a second one would take the first one's files for leftovers.
@@ -93,16 +102,15 @@ UpdateRun::Outcome UpdateRun::run()
         QStringLiteral("installed version %1; update document %2").arg(installed, UpdateLog::safeUrl(url)));
     HttpOutcome documentOutcome;
     HttpOptions documentOptions;
-    documentOptions.cancelled = cancelled;
+    documentOptions.cancelled = cancelRequested;
     documentOptions.outcome = &documentOutcome;
     documentOptions.maxBodyBytes = UpdateDocument::maxTextBytes;
     const QByteArray documentText = HttpRequest(url, {}, documentOptions);
-    if (m_cancelled.load()) {
-        m_message = QStringLiteral("更新已取消。") + nothingChanged;
-        m_startOldProgram = true;
-        UpdateLog::write(QStringLiteral("cancelled while reading the update document"));
-        return Outcome::Cancelled;
-    }
+    if (m_cancelled.load())
+        return cancelled(QStringLiteral("while reading the update document"));
+    if (documentOutcome.bodyTooLarge && (documentOutcome.status == 200 || documentOutcome.status == 0))
+        return fail(UpdateService::documentTooLargeMessage(),
+                    QStringLiteral("update document longer than %1 bytes").arg(UpdateDocument::maxTextBytes));
     if (!documentOutcome.ok)
         return fail(QStringLiteral("无法连接更新服务器（%1），请检查网络后重试。").arg(documentOutcome.error),
                     QStringLiteral("update document not received: ") + documentOutcome.error);
@@ -116,8 +124,8 @@ UpdateRun::Outcome UpdateRun::run()
         return fail(QStringLiteral("更新服务器的回答不是有效的更新信息（%1）。").arg(formatError),
                     QStringLiteral("update document rejected: ") + formatError);
 
-    const UpdateVersion* newest = document->newestVersion();
-    if (!newest || compareVersions(newest->version, installed) <= 0) {
+    const UpdateVersion* newest = document->updateTarget(installed);
+    if (!newest) {
         UpdateLog::write(QStringLiteral("up to date"));
         m_message = QStringLiteral("当前已是最新版本（%1），无需更新。").arg(installed);
         m_startOldProgram = true;
@@ -144,10 +152,8 @@ UpdateRun::Outcome UpdateRun::run()
     waited.start();
     while (!programLock.tryAcquire(key)) {
         if (m_cancelled.load()) {
-            m_message = QStringLiteral("更新已取消。") + nothingChanged;
-            m_startOldProgram = false; // it is still running
-            UpdateLog::write(QStringLiteral("cancelled while waiting for the program to end"));
-            return Outcome::Cancelled;
+            // The program is still running: nothing to start again.
+            return cancelled(QStringLiteral("while waiting for the program to end"), false);
         }
         if (waited.elapsed() > m_options.programEndBoundMs) {
             UpdateLog::write(
@@ -174,7 +180,7 @@ UpdateRun::Outcome UpdateRun::run()
     bool writeFailed = false;
     HttpOutcome downloadOutcome;
     HttpOptions downloadOptions;
-    downloadOptions.cancelled = cancelled;
+    downloadOptions.cancelled = cancelRequested;
     downloadOptions.outcome = &downloadOutcome;
     downloadOptions.maxBodyBytes = package.size;
     downloadOptions.timeoutMs = -1; // large packages on slow lines; a stalled transfer still ends
@@ -191,10 +197,7 @@ UpdateRun::Outcome UpdateRun::run()
     download.close();
     if (m_cancelled.load()) {
         discard();
-        m_message = QStringLiteral("更新已取消。") + nothingChanged;
-        m_startOldProgram = true;
-        UpdateLog::write(QStringLiteral("cancelled during the download"));
-        return Outcome::Cancelled;
+        return cancelled(QStringLiteral("during the download"));
     }
     if (writeFailed || !flushed) {
         discard();
@@ -220,14 +223,11 @@ UpdateRun::Outcome UpdateRun::run()
     QString keyNote;
     const QList<QByteArray> keys = TrustedKeys::load(dir, &keyNote);
     UpdateLog::write(QStringLiteral("keys: ") + keyNote);
-    const PackageCheck check =
-        verifyPackageFile(installer.downloadPath(), package, platform, newest->version, keys, cancelled);
+    const PackageCheck check = verifyPackageFile(installer.downloadPath(), package, platform, newest->version,
+                                                 keys, cancelRequested);
     if (m_cancelled.load()) {
         discard();
-        m_message = QStringLiteral("更新已取消。") + nothingChanged;
-        m_startOldProgram = true;
-        UpdateLog::write(QStringLiteral("cancelled during the check"));
-        return Outcome::Cancelled;
+        return cancelled(QStringLiteral("during the check"));
     }
     if (check != PackageCheck::Ok) {
         discard();
@@ -239,15 +239,11 @@ UpdateRun::Outcome UpdateRun::run()
     // 5. Unpack, then replace.
     enter(Stage::Installing);
     const UnpackResult unpacked =
-        unpackPackage(installer.downloadPath(), installer.stagingFolder(), {}, cancelled);
+        unpackPackage(installer.downloadPath(), installer.stagingFolder(), {}, cancelRequested);
     if (!unpacked.ok) {
         discard();
-        if (m_cancelled.load()) {
-            m_message = QStringLiteral("更新已取消。") + nothingChanged;
-            m_startOldProgram = true;
-            UpdateLog::write(QStringLiteral("cancelled while unpacking"));
-            return Outcome::Cancelled;
-        }
+        if (m_cancelled.load())
+            return cancelled(QStringLiteral("while unpacking"));
         return fail(QStringLiteral("更新包无法安装：") + unpacked.error + QStringLiteral("。"),
                     QStringLiteral("unpacking refused: ") + unpacked.error);
     }

@@ -67,5 +67,8 @@ private:
     bool m_startOldProgram = false;
 
     Outcome fail(const QString& message, const QString& logLine);
+    // The user cancelled; `when` completes the log line "cancelled ...". The old program is started
+    // again unless it still runs.
+    Outcome cancelled(const QString& when, bool startOldProgram = true);
     void enter(Stage stage);
 };

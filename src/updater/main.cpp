@@ -14,13 +14,12 @@
 #include "UpdateLog.h"
 #include "UpdateRun.h"
 #include "UpdaterPaths.h"
+#include "Worker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
-#include <memory>
-#include <thread>
 
 namespace {
 int exitCodeOf(UpdateRun::Outcome outcome)
@@ -71,7 +70,7 @@ int runWithWindow(int argc, char** argv, int stepPauseMs)
     Installer::setStepPauseForTesting(stepPauseMs);
     const QString dir = AppPaths::programDirectory();
 
-    // The window outlives the worker (joined below), so it can guard the calls handed to it.
+    // The window outlives the worker (waited for below), so it can guard the calls handed to it.
     ProgressWindow window;
     UpdateRun::Observer observer;
     observer.stage = [&window](UpdateRun::Stage stage) {
@@ -87,13 +86,17 @@ int runWithWindow(int argc, char** argv, int stepPauseMs)
     QObject::connect(&window, &ProgressWindow::cancelRequested, &window, [&run] { run.cancel(); });
 
     UpdateRun::Outcome outcome = UpdateRun::Outcome::Failed;
-    std::thread worker([&] {
-        outcome = run.run();
-        postToUi(nullptr, [] { QCoreApplication::exit(0); });
-    });
+    Worker* worker = Worker::start(
+        QStringLiteral("updateRun"),
+        [&] {
+            outcome = run.run();
+            postToUi(nullptr, [] { QCoreApplication::exit(0); });
+        },
+        Worker::Ownership::Caller);
     window.show();
     app.exec();
-    worker.join();
+    worker->wait();
+    delete worker;
     window.finishRun();
 
     if (outcome != UpdateRun::Outcome::Updated) {

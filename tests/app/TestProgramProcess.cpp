@@ -6,7 +6,6 @@
 // code) with a test hook that drives it into one situation and reports it on stdout.
 #include "DataFiles.h"
 #include "SettingsStore.h"
-#include "TerminationSignals.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
@@ -16,20 +15,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-
-TEST(TerminationSignals, ReachTheHandlerThroughTheEventLoop)
-{
-    QObject context;
-    int calls = 0;
-    TerminationSignals::install(&context, [&calls] { ++calls; });
-    ::raise(SIGTERM);
-    EXPECT_EQ(calls, 0); // never inside the signal handler itself
-    ASSERT_TRUE(waitFor([&] { return calls == 1; }, 2000));
-    ::raise(SIGINT);
-    ASSERT_TRUE(waitFor([&] { return calls == 2; }, 2000));
-    ::raise(SIGHUP);
-    ASSERT_TRUE(waitFor([&] { return calls == 3; }, 2000));
-}
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +19,7 @@ const QString emptyHeadingReplacement = QStringLiteral("叮叮(〃'▽'〃)");
 class TaskDialogBoxTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { PresetDialogs::reset(); }
     void TearDown() override
     {
         PresetDialogs::show(DialogKind::TaskDialog);
@@ -107,5 +111,78 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"question_escape_is_cancel", TaskDialogKind::Question, QString(),
                                  emptyHeadingReplacement, QMessageBox::NoButton, 2, 2}),
     [](const ::testing::TestParamInfo<DialogCase>& testInfo) { return std::string(testInfo.param.name); });
+
+struct LongContentCase
+{
+    const char* name;
+    QString content;
+    QString shown; // the content as the dialog holds it
+    bool scrolls;
+};
+
+class TaskDialogBoxLongContentTest : public TaskDialogBoxTest,
+                                     public ::testing::WithParamInterface<LongContentCase>
+{
+};
+
+// However long the content, the whole question with its buttons is on the screen; what does not fit
+// scrolls, and the content is cut at its limit.
+TEST_P(TaskDialogBoxLongContentTest, FitsTheScreenWithItsButtons)
+{
+    const LongContentCase& c = GetParam();
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+
+    const QRect screen = owner.screen()->availableGeometry();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        EXPECT_TRUE(screen.contains(box->frameGeometry()))
+            << box->frameGeometry().height() << " px tall on a " << screen.height() << " px screen";
+        for (QAbstractButton* button : box->buttons())
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        EXPECT_EQ(box->informativeText(), c.shown);
+        auto* area = box->findChild<QScrollArea*>(QStringLiteral("taskDialogContentArea"));
+        EXPECT_NE(area, nullptr);
+        if (area) {
+            EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.scrolls);
+        }
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(TaskDialogBox(TaskDialogKind::Question, QStringLiteral("新版本更新提示！"), c.content, &owner),
+              1);
+    EXPECT_TRUE(seen);
+    const auto shown = PresetDialogs::last<TaskDialog::Shown>(DialogKind::TaskDialog);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->content, c.shown);
+}
+
+QString numberedLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("第%1行\r\n").arg(i);
+    return text;
+}
+
+const QString manyLines = numberedLines(200);
+const QString tooManyLines = numberedLines(5000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, TaskDialogBoxLongContentTest,
+    ::testing::Values(
+        LongContentCase{"short", QStringLiteral("拜拜~下次再见！"), QStringLiteral("拜拜~下次再见！"), false},
+        LongContentCase{"two_hundred_lines", manyLines, manyLines, true},
+        LongContentCase{"beyond_the_limit", tooManyLines,
+                        tooManyLines.left(TaskDialog::maxContentChars) + QStringLiteral("……"), true},
+        LongContentCase{"one_long_line", QString(30'000, u'更'),
+                        QString(TaskDialog::maxContentChars, u'更') + QStringLiteral("……"), true}),
+    [](const ::testing::TestParamInfo<LongContentCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "PackageEntry.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UpdateChecks.h"
@@ -102,10 +103,13 @@ public:
     std::atomic<bool> waitingOnMessage = false;
 };
 
-QByteArray entry(const QByteArray& version, int type, const QByteArray& log = "更新日志")
+// A version entry with a package for this system, or for another system only.
+QByteArray entry(const QByteArray& version, int type, const QByteArray& log = "更新日志",
+                 bool packageForThisSystem = true)
 {
     return R"({"version": ")" + version + R"(", "updateType": )" + QByteArray::number(type) +
-           R"(, "updateTime": "1723999999", "updateLog": ")" + log + R"("})";
+           R"(, "updateTime": "1723999999", "updateLog": ")" + log + R"(", )" +
+           (packageForThisSystem ? packagesMember() : packagesMember("another-system")) + "}";
 }
 
 QByteArray document(const QByteArray& latest, const QByteArray& versions, bool background = true,
@@ -120,6 +124,9 @@ QByteArray document(const QByteArray& latest, const QByteArray& versions, bool b
 const QByteArray noNewVersion = document("1.1.0", "");
 const QByteArray optionalUpdate = document("1.2.0", entry("1.2.0", 0));
 const QByteArray mandatoryUpdate = document("1.2.0", entry("1.2.0", 1));
+const QByteArray optionalWithoutPackage = document("1.2.0", entry("1.2.0", 0, "更新日志", false));
+const QByteArray mandatoryWithoutPackage = document("1.2.0", entry("1.2.0", 1, "更新日志", false));
+const QByteArray unknownType = document("1.2.0", entry("1.2.0", 5));
 
 QString versionsOf(const QList<UpdateVersion>& list)
 {
@@ -145,6 +152,23 @@ UpdateMessage mandatoryMessage(const QString& versions)
 {
     return {UpdateMessageKind::Success, u"新版本更新提示！"_s,
             u"当前版本：1.1.0\r\n"_s + versions + u"请更新到最新版本进行使用！关闭窗口自动更新！"_s,
+            UpdateMessageOwner::MainWindow};
+}
+
+UpdateMessage noPackageMessage()
+{
+    return {UpdateMessageKind::Error, u"无法自动更新 Ver:1.1.0"_s,
+            u"新版本 1.2.0 暂未提供适用于本系统（"_s + currentPackagePlatform() +
+                u"）的更新包，无法自动更新。当前版本 1.1.0 可以继续使用。"_s,
+            UpdateMessageOwner::MainWindow};
+}
+
+UpdateMessage unknownTypeMessage(const QString& version = u"1.2.0"_s)
+{
+    return {UpdateMessageKind::Error, u"无法识别的更新类型 Ver:1.1.0"_s,
+            u"更新服务器为新版本 "_s + version +
+                u" 给出的更新类型无法识别（应为 0 或 1），因此不会更新。当前版本 1.1.0 "
+                u"可以继续使用；如果一直出现此提示，请联系软件作者。"_s,
             UpdateMessageOwner::MainWindow};
 }
 
@@ -322,25 +346,81 @@ INSTANTIATE_TEST_SUITE_P(
                  {mandatoryMessage(oneVersionText())},
                  {u"message"_s, u"launch"_s},
                  StartupCheckOutcome::EndingProgram},
-        // Any other type: nothing more.
+        // Any other type: the user is told that nothing will be installed, and the program runs on.
         FlowCase{"other type, start",
-                 document("1.2.0", entry("1.2.0", 5)),
-                 false,
+                 unknownType,
+                 true,
                  {},
                  false,
-                 {},
-                 {},
+                 {unknownTypeMessage()},
+                 {u"message"_s},
                  StartupCheckOutcome::Completed},
-        FlowCase{"other type, click", document("1.2.0", entry("1.2.0", -1)), false, {}, true, {}, {}, {}},
+        FlowCase{"other type, click",
+                 document("1.2.0", entry("1.2.0", -1)),
+                 false,
+                 {},
+                 true,
+                 {unknownTypeMessage()},
+                 {u"message"_s},
+                 {}},
         // Only the first entry's type counts.
         FlowCase{"first entry decides",
                  document("1.3.0", entry("1.3.0", 3) + "," + entry("1.2.0", 1)),
                  true,
                  {},
                  false,
-                 {},
-                 {},
+                 {unknownTypeMessage(u"1.3.0"_s)},
+                 {u"message"_s},
                  StartupCheckOutcome::Completed},
+        // A version the updater could not install here: told instead of ending the program for it.
+        FlowCase{"mandatory without package, start, auto off",
+                 mandatoryWithoutPackage,
+                 false,
+                 {},
+                 false,
+                 {noPackageMessage()},
+                 {u"message"_s},
+                 StartupCheckOutcome::Completed},
+        FlowCase{"mandatory without package, start, auto on",
+                 mandatoryWithoutPackage,
+                 true,
+                 {},
+                 false,
+                 {noPackageMessage()},
+                 {u"message"_s},
+                 StartupCheckOutcome::Completed},
+        FlowCase{"mandatory without package, click",
+                 mandatoryWithoutPackage,
+                 false,
+                 {},
+                 true,
+                 {noPackageMessage()},
+                 {u"message"_s},
+                 {}},
+        FlowCase{"optional without package, auto, start",
+                 optionalWithoutPackage,
+                 true,
+                 {},
+                 false,
+                 {noPackageMessage()},
+                 {u"message"_s},
+                 StartupCheckOutcome::Completed},
+        FlowCase{"optional without package, start, OK",
+                 optionalWithoutPackage,
+                 false,
+                 {1},
+                 false,
+                 {question(oneVersionText()), noPackageMessage()},
+                 {u"message"_s, u"message"_s},
+                 StartupCheckOutcome::Completed},
+        FlowCase{"optional without package, click, cancel",
+                 optionalWithoutPackage,
+                 false,
+                 {2},
+                 true,
+                 {question(oneVersionText())},
+                 {u"message"_s, u"declined"_s},
+                 {}},
         // A newer latest version without newer entries: the ownerless error.
         FlowCase{"empty list, start",
                  document("1.2.0", entry("1.0.0", 1)),
@@ -595,6 +675,45 @@ TEST_F(UpdateChecks, WorkerEndsAfterStartingTheUpdater)
     ASSERT_TRUE(worker.thread->wait(5000));
     EXPECT_EQ(host.eventList(), QStringList{u"launch"_s});
 }
+
+struct NotInstalledCase
+{
+    const char* label;
+    QByteArray body;
+    UpdateMessage message;
+};
+
+class NotInstalledOncePerRun : public UpdateChecks, public ::testing::WithParamInterface<NotInstalledCase>
+{
+};
+
+// A version the program will not install is explained once at start, not again every background cycle,
+// and again on each click, where the user asks.
+TEST_P(NotInstalledOncePerRun, ExplainedOnceByTheWorkersAndOnEveryClick)
+{
+    const NotInstalledCase& c = GetParam();
+    const UpdateService updates = serve(c.body);
+    host.autoUpdate = true;
+    EXPECT_EQ(startupUpdateCheck(updates, host), StartupCheckOutcome::Completed);
+    {
+        WorkerThread worker(updates, host, 20);
+        // Each cycle ends with the announcement; three cycles passed without another message.
+        ASSERT_TRUE(waitFor([&] { return host.announcementList().size() >= 3; }, 5000));
+        worker.stop();
+    }
+    EXPECT_EQ(host.messageList(), QList<UpdateMessage>{c.message});
+    EXPECT_FALSE(host.eventList().contains(u"launch"_s));
+    manualUpdateCheck(updates, host);
+    manualUpdateCheck(updates, host);
+    EXPECT_EQ(host.messageList(), (QList<UpdateMessage>{c.message, c.message, c.message}));
+    EXPECT_FALSE(host.eventList().contains(u"launch"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotInstalledOncePerRun,
+    ::testing::Values(NotInstalledCase{"no_package", mandatoryWithoutPackage, noPackageMessage()},
+                      NotInstalledCase{"unknown_type", unknownType, unknownTypeMessage()}),
+    [](const ::testing::TestParamInfo<NotInstalledCase>& param) { return std::string(param.param.label); });
 
 TEST_F(UpdateChecks, WorkerIsSilentWhenTheServiceCannotBeRead)
 {

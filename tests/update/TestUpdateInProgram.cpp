@@ -4,6 +4,7 @@
 // shutdown stops. The update service is a local server; the task dialogs answer with preset answers,
 // or are really shown where the test is about a question that is open.
 #include "HomePage.h"
+#include "PackageEntry.h"
 #include "PresetDialogs.h"
 #include "RuntimeSwitches.h"
 #include "ShellFixture.h"
@@ -30,7 +31,7 @@ const QString updatePath = u"/update/update.json"_s;
 QByteArray entry(const QByteArray& version, int type)
 {
     return R"({"version": ")" + version + R"(", "updateType": )" + QByteArray::number(type) +
-           R"(, "updateTime": "1723999999", "updateLog": "更新日志"})";
+           R"(, "updateTime": "1723999999", "updateLog": "更新日志", )" + packagesMember() + "}";
 }
 
 QByteArray document(const QByteArray& latest, const QByteArray& versions,

@@ -2,6 +2,7 @@
 // a hung update service holds neither start-up nor the exit, and an update that needs no question
 // starts the updater of the program directory (a stand-in here) and ends the program with exit code 0.
 #include "DataFiles.h"
+#include "PackageEntry.h"
 #include "ProcessLaunch.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
@@ -140,7 +141,8 @@ TEST_P(UpdaterAtStart, StartsTheUpdaterWithoutAMessageAndEndsWithCodeZero)
     server.serveBody(updatePath,
                      R"({"latestVersion": "1.2.0", "versions": [{"version": "1.2.0", "updateType": )" +
                          QByteArray::number(c.updateType) +
-                         R"(, "updateTime": "1723999999", "updateLog": "x"}], "backgroundCheck": true})");
+                         R"(, "updateTime": "1723999999", "updateLog": "x", )" + packagesMember() +
+                         R"(}], "backgroundCheck": true})");
     SettingsStore::writeFlag(SettingsStore::Section::常规设置, SettingsStore::Key::自动更新, c.autoUpdate);
     // The stand-in for the updater writes launched.txt into its working folder after 1.5 s.
     const QString updater = programDirectory.path() + u"/"_s + ProcessLaunch::updaterFileName;
@@ -159,6 +161,31 @@ TEST_P(UpdaterAtStart, StartsTheUpdaterWithoutAMessageAndEndsWithCodeZero)
     EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(),
               QFileInfo(programDirectory.path()).canonicalFilePath());
     EXPECT_EQ(lines[1], u"0"_s); // no arguments
+}
+
+// A mandatory version that the updater has no package of for this system: the program tells the user
+// (a message nobody answers here) and runs on instead of ending for an updater that would bring it back.
+TEST_F(UpdateAtStartProcess, MandatoryVersionWithoutPackageForThisSystemLetsTheProgramRunOn)
+{
+    server.serveBody(updatePath,
+                     R"({"latestVersion": "1.2.0", "versions": [{"version": "1.2.0", "updateType": 1, )"
+                     R"("updateTime": "1723999999", "updateLog": "x", )" +
+                         packagesMember("another-system") + R"(}], "backgroundCheck": true})");
+    const QString updater = programDirectory.path() + u"/"_s + ProcessLaunch::updaterFileName;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LAUNCH_STANDIN), updater));
+    ASSERT_TRUE(start(QStringLiteral(PROGRAM_DRIVER_EXECUTABLE), {u"running"_s}));
+    ASSERT_TRUE(waitForLine("running"));
+    bool asked = false;
+    for (const TestHttpServer::Request& request : server.requests())
+        asked = asked || request.path == updatePath;
+    ASSERT_TRUE(asked);
+    // The check has decided by now; a program that started the updater would end at once, and the
+    // stand-in writes launched.txt 1.5 s after its start. Two seconds cover both with margin.
+    EXPECT_FALSE(program.waitForFinished(2000)) << "the program ended";
+    EXPECT_FALSE(QFile::exists(programDirectory.path() + u"/launched.txt"_s));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(endsCleanly(exitTimeoutMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Updates, UpdaterAtStart,

@@ -127,6 +127,13 @@ TEST_F(UpdateRunTest, FailedChecksTellTheUserWhatWentWrong)
              s.serveBody(QStringLiteral("/update.json"), updateDocument(QStringLiteral("1.2.0"), "{}"));
          },
          "暂未提供"},
+        {"document too large, announced",
+         [](TestHttpServer& s) {
+             s.serveBody(QStringLiteral("/update.json"), QByteArray(UpdateDocument::maxTextBytes + 1, ' '));
+         },
+         "更新信息过大"},
+        {"document too large, without a length",
+         [](TestHttpServer& s) { s.serveEndless(QStringLiteral("/update.json")); }, "更新信息过大"},
         {"nothing newer",
          [](TestHttpServer& s) {
              s.serveBody(QStringLiteral("/update.json"), updateDocument(QStringLiteral("1.1.0"), "{}"));

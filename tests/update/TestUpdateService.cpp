@@ -107,6 +107,46 @@ TEST(UpdateService, OverVerifiedTls)
     setHttpCaFileForTesting({});
 }
 
+struct TargetCase
+{
+    const char* label;
+    QByteArray versions;
+    const char* target;
+    bool hasPackage;
+};
+
+// The version an update would install, and whether this system has a package of it: the newest entry,
+// as the updater picks it, whatever the list's order.
+TEST(UpdateService, UpdateTargetIsTheNewestEntryAndItsPackageForThisPlatform)
+{
+    const QByteArray package = R"({"url": "https://127.0.0.1/p.tar.gz", "size": 10, "sha256": ")" +
+                               QByteArray(64, 'a') + R"(", "signature": ")" +
+                               QByteArray(64, '\0').toBase64() + R"("})";
+    const auto withPackage = [&](const QByteArray& version, const QByteArray& platform) -> QByteArray {
+        QByteArray text = entry(version);
+        text.chop(1);
+        return text + R"(, "packages": {")" + platform + R"(": )" + package + "}}";
+    };
+    const TargetCase cases[] = {
+        {"package for this system", withPackage("1.2.0", "test-system"), "1.2.0", true},
+        {"package for another system only", withPackage("1.2.0", "other-system"), "1.2.0", false},
+        {"no packages", entry("1.2.0"), "1.2.0", false},
+        {"newest listed last", withPackage("1.2.0", "test-system") + "," + entry("1.3.0"), "1.3.0", false},
+        {"newest has the package", entry("1.2.0") + "," + withPackage("1.3.0", "test-system"), "1.3.0", true},
+        {"nothing newer", withPackage("1.0.0", "test-system"), "", false},
+    };
+    TestHttpServer server;
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.serveBody(u"/u"_s, document("1.3.0", c.versions));
+        const VersionCheck check =
+            UpdateService(server.baseUrl() + u"/u"_s, current, u"test-system"_s).checkVersion();
+        ASSERT_TRUE(check.success) << check.errorMessage.toStdString();
+        EXPECT_EQ(check.updateTarget, QString::fromLatin1(c.target));
+        EXPECT_EQ(check.updateTargetHasPackage, c.hasPackage);
+    }
+}
+
 struct FailureCase
 {
     const char* label;
@@ -142,7 +182,9 @@ TEST(UpdateService, FailuresSayWhatWentWrong)
         {"version not a version", 200, document("1.2.0", entry("1.2.0-beta")), "不是版本号"},
         {"latestVersion a number", 200, R"({"latestVersion": 2, "versions": []})", "latestVersion 应为文本"},
         {"deeply nested", 200, deep, "嵌套过深"},
-        {"huge", 200, huge, "更新信息过大"},
+        // Refused on its announced length, as a 100 MB document is: too large, not a network fault.
+        {"huge", 200, huge,
+         "更新服务器发来的更新信息过大（超过 4 MB），已停止读取。请稍后再试或联系软件作者。"},
         {"huge error page", 404, huge, "（HTTP 404）"},
     };
     TestHttpServer server;
@@ -159,6 +201,17 @@ TEST(UpdateService, FailuresSayWhatWentWrong)
         EXPECT_TRUE(check.errorMessage.contains(QString::fromUtf8(c.expectedPart)))
             << check.errorMessage.toStdString();
     }
+}
+
+TEST(UpdateService, BodyWithoutAnnouncedLengthIsRefusedAsTooLarge)
+{
+    TestHttpServer server;
+    server.serveEndless(u"/u"_s);
+    const VersionCheck check = UpdateService(server.baseUrl() + u"/u"_s, current).checkVersion();
+    EXPECT_FALSE(check.success);
+    EXPECT_EQ(check.errorMessage, UpdateService::documentTooLargeMessage());
+    EXPECT_EQ(check.errorMessage,
+              u"更新服务器发来的更新信息过大（超过 4 MB），已停止读取。请稍后再试或联系软件作者。"_s);
 }
 
 TEST(UpdateService, UnreachableServerGivesLibcurlsReason)
@@ -195,6 +248,48 @@ TEST(UpdateService, AnnouncementIsTheTextUnderItsName)
         << announcement.errorMessage.toStdString();
 }
 
+// What reaches the home page's panel and the messages from a document is bounded: a huge announcement is
+// cut, and so is a huge member name that an error message repeats.
+TEST(UpdateService, LongAnnouncementsAndNamesAreCut)
+{
+    TestHttpServer server;
+    const UpdateService service(server.baseUrl() + u"/u"_s, current);
+    QString lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += u"第%1行\r\n"_s.arg(i);
+    QString thirtyLines;
+    for (int i = 1; i <= 30; ++i)
+        thirtyLines += u"第%1行\r\n"_s.arg(i);
+    thirtyLines.chop(2);
+    const struct
+    {
+        const char* label;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"one long line", QString(1'000'000, u'公'), QString(2000, u'公') + u"……"_s},
+        {"many lines", lines, thirtyLines + u"……"_s},
+        {"short", u"公告的正文"_s, u"公告的正文"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.serveBody(u"/u"_s, document("1.1.0", "",
+                                           R"(, "announcements": {"软件公告": ")" +
+                                               c.text.toUtf8().replace("\r\n", "\\r\\n") + R"("})"));
+        const Announcement announcement = service.fetchAnnouncement(u"软件公告"_s, current);
+        ASSERT_TRUE(announcement.success) << announcement.errorMessage.toStdString();
+        EXPECT_EQ(announcement.text, c.shown);
+    }
+
+    const QByteArray longName(1'000'000, 'k');
+    server.serveBody(u"/u"_s, document("1.1.0", "", R"(, "announcements": {")" + longName + R"(": 5})"));
+    const Announcement broken = service.fetchAnnouncement(u"软件公告"_s, current);
+    EXPECT_FALSE(broken.success);
+    EXPECT_TRUE(broken.errorMessage.contains(u"公告 "_s + QString(64, u'k') + u"… 应为文本"_s))
+        << broken.errorMessage.left(200).toStdString();
+    EXPECT_LT(broken.errorMessage.size(), 200);
+}
+
 TEST(UpdateService, HungServerEndsWhenTheThreadIsAskedToStop)
 {
     TestHttpServer server;
@@ -203,7 +298,8 @@ TEST(UpdateService, HungServerEndsWhenTheThreadIsAskedToStop)
     VersionCheck check;
     check.success = true;
     QThread* thread = startTestThread([&] { check = service.checkVersion(); });
-    QThread::msleep(300);
+    // The transfer is under way once the server holds the request.
+    ASSERT_TRUE(waitFor([&] { return !server.requests().isEmpty(); }, 5000));
     QElapsedTimer clock;
     clock.start();
     thread->requestInterruption();
@@ -284,4 +380,89 @@ TEST(VersionText, OneBlockPerEntryInOrder)
               u"ver:1.3.0 Build:2024-08-19 00:53:19\r\n修复了问题\r\n新增了功能\r\n"
               u"ver:1.2.0 Build:2024-08-18 16:53:19\r\n\r\n"_s);
     EXPECT_EQ(versionText({}, QLocale(u"zh_CN"_s), utc), QString());
+}
+
+struct BoundCase
+{
+    const char* label;
+    QList<UpdateVersion> versions;
+    QString expected;
+};
+
+UpdateVersion version(const QString& name, const QString& log, const QString& time = u"1723999999"_s)
+{
+    UpdateVersion entry;
+    entry.version = name;
+    entry.updateTime = time;
+    entry.updateLog = log;
+    return entry;
+}
+
+QString header(const QString& name)
+{
+    return u"ver:"_s + name + u" Build:2024-08-19 00:53:19\r\n"_s;
+}
+
+QString numberedLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += u"第%1行\r\n"_s.arg(i);
+    return text;
+}
+
+// What a document may carry is shown in part: the first versions in the list's order, the start of each
+// log, "……" where anything was left out.
+TEST(VersionText, HoldsABoundedPartOfTheListAndOfEachLog)
+{
+    QList<UpdateVersion> many;
+    for (int i = 10'000; i > 0; --i)
+        many.append(version(u"2.%1"_s.arg(i), u"修复"_s));
+    QString firstTen;
+    for (int i = 10'000; i > 9'990; --i)
+        firstTen += header(u"2.%1"_s.arg(i)) + u"修复\r\n"_s;
+
+    QString thirtyLines = numberedLines(30);
+    thirtyLines.chop(2);
+    const QString nearlyFull = QString(1999, u'a');
+
+    const BoundCase cases[] = {
+        {"10,000 versions", many, firstTen + u"……\r\n"_s},
+        {"exactly ten versions", many.mid(0, 10), firstTen},
+        {"150,000 log lines",
+         {version(u"1.2.0"_s, numberedLines(150'000))},
+         header(u"1.2.0"_s) + thirtyLines + u"……\r\n"_s},
+        {"thirty lines are whole",
+         {version(u"1.2.0"_s, numberedLines(30))},
+         header(u"1.2.0"_s) + numberedLines(30) + u"\r\n"_s},
+        {"1.3 million characters on one line",
+         {version(u"1.2.0"_s, QString(1'300'000, u'更'))},
+         header(u"1.2.0"_s) + QString(2000, u'更') + u"……\r\n"_s},
+        {"no surrogate half",
+         {version(u"1.2.0"_s, nearlyFull + u"😀😀"_s)},
+         header(u"1.2.0"_s) + nearlyFull + u"……\r\n"_s},
+        {"a release time that is no number",
+         {version(u"1.2.0"_s, u"x"_s, QString(5000, u'9') + u"x"_s)},
+         u"ver:1.2.0 Build:"_s + QString(100, u'9') + u"……\r\nx\r\n"_s},
+    };
+    const QTimeZone utc(QByteArray("UTC"));
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString text = versionText(c.versions, QLocale(u"zh_CN"_s), utc);
+        EXPECT_EQ(text, c.expected) << text.right(120).toStdString();
+    }
+}
+
+TEST(VersionText, StopsOnceTheWholeTextIsLong)
+{
+    QList<UpdateVersion> versions;
+    for (int i = 9; i > 0; --i)
+        versions.append(version(u"1.%1"_s.arg(i), QString(3000, u'长')));
+    const QString text = versionText(versions, QLocale(u"zh_CN"_s), QTimeZone(QByteArray("UTC")));
+    // Each log is cut at 2,000 characters; the fourth fills the rest, and no fifth follows.
+    EXPECT_TRUE(text.startsWith(header(u"1.9"_s) + QString(2000, u'长') + u"……\r\n"_s + header(u"1.8"_s)));
+    EXPECT_TRUE(text.contains(header(u"1.6"_s)));
+    EXPECT_FALSE(text.contains(u"ver:1.5"_s));
+    EXPECT_TRUE(text.endsWith(u"……\r\n……\r\n"_s));
+    EXPECT_LE(text.size(), VersionTextLimits::chars + 100);
 }

@@ -14,6 +14,13 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A member name as an error message names it: a hostile document's names can be megabytes long.
+QString shownName(const std::string& name)
+{
+    const QString text = fromUtf8(name);
+    return text.size() <= 64 ? text : text.left(64) + QStringLiteral("…");
+}
+
 // Reads one member of an object into a typed value, or records why it cannot.
 class Reader
 {
@@ -153,7 +160,8 @@ bool readVersion(Reader& reader, const json& value, const QString& where, Update
         for (auto it = packages->begin(); it != packages->end(); ++it) {
             const QString platform = fromUtf8(it.key());
             UpdatePackage package;
-            if (!readPackage(reader, it.value(), where + QStringLiteral(".packages.") + platform, &package))
+            if (!readPackage(reader, it.value(), where + QStringLiteral(".packages.") + shownName(it.key()),
+                             &package))
                 return false;
             out->packages.insert(platform, package);
         }
@@ -252,7 +260,7 @@ std::optional<UpdateDocument> UpdateDocument::parse(const QByteArray& utf8, QStr
             return failed(QStringLiteral("更新信息的 announcements 应为对象"));
         for (auto it = announcements->begin(); it != announcements->end(); ++it) {
             if (!it.value().is_string())
-                return failed(QStringLiteral("公告 %1 应为文本").arg(fromUtf8(it.key())));
+                return failed(QStringLiteral("公告 %1 应为文本").arg(shownName(it.key())));
             document.announcements.insert(fromUtf8(it.key()),
                                           fromUtf8(it.value().get_ref<const std::string&>()));
         }
@@ -284,6 +292,12 @@ const UpdateVersion* UpdateDocument::newestVersion() const
             newest = &entry;
     }
     return newest;
+}
+
+const UpdateVersion* UpdateDocument::updateTarget(const QString& installed) const
+{
+    const UpdateVersion* newest = newestVersion();
+    return newest && compareVersions(newest->version, installed) > 0 ? newest : nullptr;
 }
 
 QString currentPackagePlatform()

@@ -75,6 +75,10 @@ struct UpdateDocument
     QList<UpdateVersion> versionsNewerThan(const QString& current) const;
     // The entry with the highest version (the first of equal ones), or null when there is none.
     const UpdateVersion* newestVersion() const;
+    // The entry an update from `installed` installs: the newest one, when it is newer than `installed`;
+    // null when there is nothing to install. The program asks this before it hands over to the updater,
+    // and the updater installs it, so that both decide alike.
+    const UpdateVersion* updateTarget(const QString& installed) const;
 };
 
 // The platform name of this build in packages: "<system>-<architecture>", for example

@@ -5,8 +5,31 @@
 #include <QDateTime>
 #include <utility>
 
-UpdateService::UpdateService(QString documentUrl, QString currentVersion)
-    : m_documentUrl(std::move(documentUrl)), m_currentVersion(std::move(currentVersion))
+namespace {
+// The start of `log`: at most `maxLines` lines and `maxChars` characters, with "……" appended when
+// anything was cut. Never splits a surrogate pair or a CR LF.
+QString logExcerpt(const QString& log, int maxLines, qsizetype maxChars)
+{
+    qsizetype end = 0;
+    int lines = 1;
+    while (end < log.size() && end < maxChars) {
+        // A line break that ends the text starts no further line.
+        if (log.at(end) == QLatin1Char('\n') && end + 1 < log.size() && ++lines > maxLines)
+            break;
+        ++end;
+    }
+    if (end >= log.size())
+        return log;
+    // The cut falls before a line break's CR and never between the halves of a surrogate pair.
+    while (end > 0 && (log.at(end - 1) == QLatin1Char('\r') || log.at(end - 1).isHighSurrogate()))
+        --end;
+    return log.left(end) + leftOutMark;
+}
+} // namespace
+
+UpdateService::UpdateService(QString documentUrl, QString currentVersion, QString platform)
+    : m_documentUrl(std::move(documentUrl)), m_currentVersion(std::move(currentVersion)),
+      m_platform(std::move(platform))
 {}
 
 QString UpdateService::headerText() const
@@ -14,39 +37,30 @@ QString UpdateService::headerText() const
     return QStringLiteral("User-Agent: Vantrel/") + m_currentVersion;
 }
 
+QString UpdateService::documentTooLargeMessage()
+{
+    return QStringLiteral(
+               "更新服务器发来的更新信息过大（超过 %1 MB），已停止读取。请稍后再试或联系软件作者。")
+        .arg(UpdateDocument::maxTextBytes / (1024 * 1024));
+}
+
 UpdateService::Fetched UpdateService::fetchDocument() const
 {
-    // The body is collected here rather than by HttpRequest's own cap, so that a document beyond the
-    // parser's limit is told apart from a broken connection: it is a wrong answer, not a network fault.
-    QByteArray body;
-    bool tooLarge = false;
+    // A document beyond the parser's limit is refused as soon as it is announced or received, and told
+    // apart from a broken connection: it is a wrong answer, not a network fault.
     HttpOutcome outcome;
     HttpOptions options;
     options.outcome = &outcome;
-    options.receiveBody = [&body, &tooLarge](const char* data, qint64 size) {
-        if (body.size() + size > UpdateDocument::maxTextBytes) {
-            tooLarge = true;
-            return false;
-        }
-        body.append(data, size);
-        return true;
-    };
-    HttpRequest(m_documentUrl, headerText(), options);
+    options.maxBodyBytes = UpdateDocument::maxTextBytes;
+    const QByteArray body = HttpRequest(m_documentUrl, headerText(), options);
 
     Fetched fetched;
-    const auto notADocument = [](const QString& why) {
-        return QStringLiteral("更新服务器的回答不是有效的更新信息（%1），请稍后再试或联系软件作者。")
-            .arg(why);
-    };
     const auto httpError = [](long status) {
         return QStringLiteral("更新服务器返回了错误（HTTP %1），请稍后再试。").arg(status);
     };
-    if (tooLarge) {
-        fetched.errorMessage =
-            outcome.status == 200 || outcome.status == 0
-                ? notADocument(
-                      QStringLiteral("更新信息过大（超过 %1 字节）").arg(UpdateDocument::maxTextBytes))
-                : httpError(outcome.status);
+    if (outcome.bodyTooLarge) {
+        fetched.errorMessage = outcome.status == 200 || outcome.status == 0 ? documentTooLargeMessage()
+                                                                            : httpError(outcome.status);
         return fetched;
     }
     if (!outcome.ok) {
@@ -61,7 +75,8 @@ UpdateService::Fetched UpdateService::fetchDocument() const
     QString why;
     fetched.document = UpdateDocument::parse(body, &why);
     if (!fetched.document)
-        fetched.errorMessage = notADocument(why);
+        fetched.errorMessage =
+            QStringLiteral("更新服务器的回答不是有效的更新信息（%1），请稍后再试或联系软件作者。").arg(why);
     return fetched;
 }
 
@@ -77,6 +92,10 @@ VersionCheck UpdateService::checkVersion() const
     check.hasNewVersion = compareVersions(fetched.document->latestVersion, m_currentVersion) > 0;
     check.versions = fetched.document->versionsNewerThan(m_currentVersion);
     check.backgroundCheck = fetched.document->backgroundCheck;
+    if (const UpdateVersion* target = fetched.document->updateTarget(m_currentVersion)) {
+        check.updateTarget = target->version;
+        check.updateTargetHasPackage = target->packages.contains(m_platform);
+    }
     return check;
 }
 
@@ -97,7 +116,7 @@ Announcement UpdateService::fetchAnnouncement(const QString& name, const QString
         return announcement;
     }
     announcement.success = true;
-    announcement.text = *found;
+    announcement.text = logExcerpt(*found, announcementMaxLines, announcementMaxChars);
     return announcement;
 }
 
@@ -157,9 +176,18 @@ QString formatBuildTime(const QString& updateTime, const QLocale& locale, const 
 QString versionText(const QList<UpdateVersion>& versions, const QLocale& locale, const QTimeZone& zone)
 {
     QString text;
-    for (const UpdateVersion& entry : versions) {
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        if (i == VersionTextLimits::versions || text.size() >= VersionTextLimits::chars) {
+            text += leftOutMark + QStringLiteral("\r\n");
+            break;
+        }
+        const UpdateVersion& entry = versions.at(i);
+        // A release time that is not a number is shown as it is, so it is cut like a log.
         text += QStringLiteral("ver:") + entry.version + QStringLiteral(" Build:") +
-                formatBuildTime(entry.updateTime, locale, zone) + QStringLiteral("\r\n") + entry.updateLog +
+                logExcerpt(formatBuildTime(entry.updateTime, locale, zone), 1, 100) + QStringLiteral("\r\n");
+        const qsizetype room = qMax<qsizetype>(VersionTextLimits::chars - text.size(), 0);
+        text += logExcerpt(entry.updateLog, VersionTextLimits::logLines,
+                           qMin<qsizetype>(VersionTextLimits::logChars, room)) +
                 QStringLiteral("\r\n");
     }
     return text;
