@@ -176,11 +176,15 @@ void Application::createUpdateChecks()
         if (self)
             self->requestExit();
     };
-    bindings.autoUpdateOn = [] { return RuntimeSwitches::autoUpdateOn.load(); };
-    bindings.newVersionPushOn = [] { return RuntimeSwitches::newVersionPushOn.load(); };
     bindings.pushEndpoint = [] { return SettingsStore::read(SettingsStore::Setting::接口); };
     bindings.programDirectory = AppPaths::programDirectory();
     m_updateHost = std::make_shared<WindowUpdateHost>(std::move(bindings));
+    // The two switches the checks read on their workers.
+    SettingsPage* settings = m_window->settingsPage();
+    connect(settings, &SettingsPage::autoUpdateChanged, this,
+            [host = m_updateHost](bool on) { host->setAutoUpdateOn(on); });
+    connect(settings, &SettingsPage::newVersionPushChanged, this,
+            [host = m_updateHost](bool on) { host->setNewVersionPushOn(on); });
 
     // From the event loop rather than inside the label's own mouse or key handler.
     connect(m_window->versionLabel(), &VersionLabel::activated, this, &Application::checkForUpdatesNow,
@@ -199,10 +203,6 @@ void Application::createReminders()
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Registration, on); });
     connect(settings, &SettingsPage::competitionReminderChanged, m_reminders,
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Competition, on); });
-    connect(settings, &SettingsPage::autoUpdateChanged, this,
-            [](bool on) { RuntimeSwitches::autoUpdateOn = on; });
-    connect(settings, &SettingsPage::newVersionPushChanged, this,
-            [](bool on) { RuntimeSwitches::newVersionPushOn = on; });
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     m_reminders->start();
 }
@@ -366,12 +366,18 @@ void Application::startBackgroundUpdateWorker()
 
 void Application::checkForUpdatesNow()
 {
-    if (m_exiting)
+    // The window goes on with its events while the service answers; a click meanwhile does nothing.
+    if (m_exiting || m_manualCheckRunning)
         return;
-    // Held here: this object may be destroyed while the check waits for the service and the user.
-    const std::shared_ptr<const UpdateService> updates = m_updateService;
-    const std::shared_ptr<WindowUpdateHost> host = m_updateHost;
-    manualUpdateCheck(*updates, *host);
+    m_manualCheckRunning = true;
+    runInBackground(
+        this, QStringLiteral("manualUpdateCheck"),
+        [updates = m_updateService] { return updates->checkVersion(); },
+        [this](const VersionCheck& check) {
+            if (!m_exiting)
+                reportManualCheck(check, *m_updateService, *m_updateHost);
+            m_manualCheckRunning = false;
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -104,4 +104,5 @@ private:
     bool m_stopped = false;
     bool m_exiting = false;
     bool m_inEventLoop = false;
+    bool m_manualCheckRunning = false;
 };

@@ -1,8 +1,8 @@
 #include "SettingsPage.h"
 
 #include "Autostart.h"
+#include "Background.h"
 #include "MemoryTrim.h"
-#include "OffThreadCall.h"
 #include "PushClient.h"
 #include "SwitchButton.h"
 #include "Toast.h"
@@ -317,19 +317,19 @@ void SettingsPage::testEndpoint()
     if (m_testingEndpoint)
         return; // a test push is already on its way
     m_testingEndpoint = true;
-    // The text as typed, saved or not.
-    const QString endpoint = m_endpointEdit->text();
-    // The wait processes events: the page may be destroyed meanwhile (the program exits).
-    const QPointer<SettingsPage> self(this);
-    const bool accepted =
-        callOffThread([endpoint] { return PushClient::send(endpoint, testPushTitle, testPushContent); });
-    if (!self)
-        return;
-    m_testingEndpoint = false;
-    if (accepted)
-        showSuccessToast(m_mainWindow, QStringLiteral("微信推送测试成功！"));
-    else
-        showErrorToast(m_mainWindow, QStringLiteral("微信推送测试失败！"));
+    // The text as typed, saved or not; the push goes out on a worker while the window works on.
+    runInBackground(
+        this, QStringLiteral("testPush"),
+        [endpoint = m_endpointEdit->text()] {
+            return PushClient::send(endpoint, testPushTitle, testPushContent);
+        },
+        [this](bool accepted) {
+            m_testingEndpoint = false;
+            if (accepted)
+                showSuccessToast(m_mainWindow, QStringLiteral("微信推送测试成功！"));
+            else
+                showErrorToast(m_mainWindow, QStringLiteral("微信推送测试失败！"));
+        });
 }
 
 void setWindowStaysOnTop(QWidget* window, bool on)

@@ -1,6 +1,5 @@
 #include "UpdateChecks.h"
 
-#include "OffThreadCall.h"
 #include "PushClient.h"
 #include "UiThread.h"
 #include "Worker.h"
@@ -198,21 +197,8 @@ StartupCheckOutcome startupUpdateCheck(const UpdateService& service, UpdateCheck
     return updateCheckStopRequested() ? StartupCheckOutcome::Failed : StartupCheckOutcome::Completed;
 }
 
-void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
+void reportManualCheck(const VersionCheck& check, const UpdateService& service, UpdateCheckHost& host)
 {
-    // Clicks are processed while the transfer runs; one check at a time is enough.
-    static bool running = false;
-    if (running)
-        return;
-    running = true;
-    struct Reset
-    {
-        ~Reset() { running = false; }
-    } reset;
-
-    // The job gets its own copy of the service: it may outlive this call when the program quits.
-    const VersionCheck check = isUiThread() ? callOffThread([copy = service] { return copy.checkVersion(); })
-                                            : service.checkVersion();
     if (!check.success && check.errorMessage.isEmpty())
         return; // the program is quitting
     if (!check.success) {

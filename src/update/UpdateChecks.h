@@ -95,9 +95,9 @@ QString refreshAnnouncement(const UpdateService& service, UpdateCheckHost& host)
 // On the start-up worker, right after the single-instance check.
 StartupCheckOutcome startupUpdateCheck(const UpdateService& service, UpdateCheckHost& host);
 
-// On a click of the version label, on the user-interface thread: the transfer runs off the thread while
-// the windows stay responsive. A click while a manual check is still running does nothing.
-void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host);
+// A click of the version label, once its version check (made on a worker) is in hand: tells the user what
+// it found, on the user-interface thread, whatever auto-update says.
+void reportManualCheck(const VersionCheck& check, const UpdateService& service, UpdateCheckHost& host);
 
 // One background check with the answer of a version check already in hand. Returns true when it
 // started the updater (the program is ending) and false when it went on; `announcementShown` is set

@@ -79,12 +79,12 @@ void WindowUpdateHost::launchUpdater()
 
 bool WindowUpdateHost::autoUpdateOn() const
 {
-    return m_bindings.autoUpdateOn && m_bindings.autoUpdateOn();
+    return m_autoUpdateOn;
 }
 
 bool WindowUpdateHost::newVersionPushOn() const
 {
-    return m_bindings.newVersionPushOn && m_bindings.newVersionPushOn();
+    return m_newVersionPushOn;
 }
 
 QString WindowUpdateHost::pushEndpoint() const

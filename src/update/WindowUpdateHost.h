@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 
 // The update checks' host in the program: task dialogs and the message window over the main window,
@@ -30,9 +31,7 @@ public:
         // Run on the user-interface thread from its event loop after the updater was started: destroys
         // the main window (its shutdown saves the work time) and ends the process with exit code 0.
         std::function<void()> endProgram;
-        // Read from any thread (atomics or values that do not change).
-        std::function<bool()> autoUpdateOn;
-        std::function<bool()> newVersionPushOn;
+        // Read from any thread.
         std::function<QString()> pushEndpoint; // 接口 of section 微信推送, read at each call
         QString programDirectory;              // where the updater is
     };
@@ -48,6 +47,13 @@ public:
     bool newVersionPushOn() const override;
     QString pushEndpoint() const override;
 
+    // The switches "有更新时自动更新" and "新版本通知", set on the user-interface thread as the user turns
+    // them and read by the checks on their workers.
+    void setAutoUpdateOn(bool on) { m_autoUpdateOn = on; }
+    void setNewVersionPushOn(bool on) { m_newVersionPushOn = on; }
+
 private:
     const Bindings m_bindings;
+    std::atomic<bool> m_autoUpdateOn{false};
+    std::atomic<bool> m_newVersionPushOn{false};
 };

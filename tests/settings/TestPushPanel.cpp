@@ -73,10 +73,12 @@ public:
     }
 
     // Clicks and returns the toasts shown while the click was handled.
-    static QStringList clickAndWatch(QAbstractButton* button)
+    // Clicks and returns the toasts the click shows, once a test push it started has been answered.
+    QStringList clickAndWatch(QAbstractButton* button)
     {
         ToastWatcher watcher;
         QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([this] { return !page->isTestingEndpoint(); }, 15000));
         return watcher.toasts();
     }
 

@@ -48,8 +48,8 @@ protected:
 
     QPushButton* testButton() const { return page->findChild<QPushButton*>(u"按钮EX_微信推送_测试接口"_s); }
 
-    // Clicks "测试接口" and returns the toasts. The stall meter runs from the click until the push has
-    // returned; the toast that follows is the toast's own business.
+    // Clicks "测试接口" and returns the toasts. The stall meter runs from the click until the push has been
+    // answered; the toast that follows is the toast's own business.
     QStringList testEndpoint(const QString& endpoint, StallMeter& meter, qint64& elapsedMs)
     {
         page->findChild<QLineEdit*>(u"编辑框EX_接口"_s)->setText(endpoint);
@@ -58,6 +58,8 @@ protected:
         meter.start([this] { return !page->isTestingEndpoint(); });
         clock.start();
         QTest::mouseClick(testButton(), Qt::LeftButton);
+        // The click returns at once; the push is answered later, with the window working meanwhile.
+        EXPECT_TRUE(waitFor([this] { return !page->isTestingEndpoint(); }, 70000));
         elapsedMs = clock.elapsed();
         meter.stop();
         return watcher.toasts();

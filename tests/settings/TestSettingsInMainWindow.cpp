@@ -54,7 +54,7 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     EXPECT_FALSE(window->pageAnimationOn());
     EXPECT_FALSE(window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_切换动画"))->isChecked());
     EXPECT_TRUE(page->isTrimming());
-    EXPECT_TRUE(RuntimeSwitches::autoUpdateOn);
+    EXPECT_TRUE(window->findChild<SwitchButton*>(QStringLiteral("滑动按钮EX_自动更新"))->isChecked());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("选择夹EX1"));
@@ -69,8 +69,6 @@ TEST_F(SettingsInMainWindowTest, CreationLoadsTodaysCountAndAppliesTheStoredSwit
     window->findChild<PictureButton*>(QStringLiteral("图片按钮EX_功能设置"))->click();
     EXPECT_EQ(pages->currentWidget(), page);
     EXPECT_TRUE(page->isVisible());
-
-    RuntimeSwitches::autoUpdateOn = false;
 }
 
 class BackgroundStartSwitch : public SettingsInMainWindowTest, public testing::WithParamInterface<bool>

@@ -375,9 +375,9 @@ TEST_F(SettingsPageTest, TrimTimerRunsOnlyWhileOnAndRestartsItsPeriod)
     QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_内存优化")), Qt::LeftButton);
     EXPECT_TRUE(trim->isActive());
     EXPECT_EQ(trim->interval(), 30000);
-    QTest::qWait(1200); // the toast's second, and some more, passes on the trim period
+    // Time passes on the trim period (a very coarse timer: whole seconds).
+    ASSERT_TRUE(waitFor([trim] { return trim->remainingTime() < 29000; }, 3000));
     const int remainingBefore = trim->remainingTime();
-    EXPECT_LT(remainingBefore, 29000);
 
     QTest::mouseClick(switchNamed(QStringLiteral("滑动按钮EX_内存优化")), Qt::LeftButton);
     EXPECT_FALSE(trim->isActive()); // stopped at once, not at the end of its period

@@ -22,6 +22,12 @@ inline void PrintTo(const UpdateMessage& message, std::ostream* os)
 
 namespace {
 
+// A click of the version label: the version check, then its report.
+void manualUpdateCheck(const UpdateService& service, UpdateCheckHost& host)
+{
+    reportManualCheck(service.checkVersion(), service, host);
+}
+
 const QString current = u"1.1.0"_s;
 
 // Answers every message with the next preset answer (1 OK, 2 Cancel, -1 not shown; OK when none is left)

@@ -6,8 +6,8 @@
 #include "HomePage.h"
 #include "PackageEntry.h"
 #include "PresetDialogs.h"
-#include "RuntimeSwitches.h"
 #include "ShellFixture.h"
+#include "SwitchButton.h"
 #include "UiStyle.h"
 #include "VersionLabel.h"
 
@@ -83,7 +83,6 @@ protected:
         ShellFixture::SetUp();
         // The program's own look, which gives the version label its colours.
         UiStyle::applyApplicationLook();
-        RuntimeSwitches::newVersionPushOn = false;
     }
 
     void TearDown() override
@@ -91,8 +90,6 @@ protected:
         if (app)
             app->requestExit();
         EXPECT_TRUE(waitFor([this] { return window.isNull(); }, 3000));
-        RuntimeSwitches::autoUpdateOn = false;
-        RuntimeSwitches::newVersionPushOn = false;
         ShellFixture::TearDown();
     }
 
@@ -117,6 +114,14 @@ protected:
     }
 
     QLabel* announcementLabel() const { return control<QLabel>(u"标签EX18"_s); }
+    // Turns a switch of the settings page as the user does.
+    void turnSwitch(const QString& name, bool on) const
+    {
+        auto* button = control<SwitchButton>(name);
+        if (button->isChecked() != on)
+            button->click();
+        EXPECT_EQ(button->isChecked(), on) << name.toStdString();
+    }
     VersionLabel* versionLabel() const { return control<VersionLabel>(u"标签EX_版本"_s); }
 
     QPointer<MainWindow> window;
@@ -268,7 +273,7 @@ TEST_P(VersionLabelClick, ShowsTheMessageAndItsConsequence)
     window = startMainWindow();
     ASSERT_TRUE(startupCheckDone());
     // Auto-update does not matter to a click.
-    RuntimeSwitches::autoUpdateOn = true;
+    turnSwitch(u"滑动按钮EX_自动更新"_s, true);
     serveUpdate(c.body, c.status);
     PresetDialogs::answer(DialogKind::TaskDialog, c.answer);
     QTest::mouseClick(versionLabel(), Qt::LeftButton);
@@ -415,7 +420,7 @@ TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhe
     // The endpoint is read from conf.ini at the moment of the push, and the switch as it is then.
     SettingsStore::writeText(SettingsStore::Section::微信推送, SettingsStore::Key::接口,
                              server.baseUrl() + u"/push"_s);
-    RuntimeSwitches::newVersionPushOn = true;
+    turnSwitch(u"滑动按钮EX_新版本通知"_s, true);
     PresetDialogs::answer(DialogKind::TaskDialog, 2);
     serveUpdate(optionalUpdate);
     ASSERT_TRUE(waitFor([&] { return pushes() >= 1; }, 5000));
@@ -430,7 +435,7 @@ TEST_F(UpdateInProgram, BackgroundWorkerPushesTheNewVersionToTheSavedEndpointWhe
     ASSERT_TRUE(waitFor([&] { return versionLabel()->updateDeclined(); }, 5000));
 
     // Switched off: the next cycles offer the version again but push nothing.
-    RuntimeSwitches::newVersionPushOn = false;
+    turnSwitch(u"滑动按钮EX_新版本通知"_s, false);
     const int pushesBefore = pushes();
     const int requestsBefore = updateRequests();
     ASSERT_TRUE(waitFor([&] { return updateRequests() >= requestsBefore + 2; }, 5000));
