@@ -1,6 +1,7 @@
 #include "UiThread.h"
 
 #include "ThreadSanitizer.h"
+#include "Worker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,9 +12,6 @@
 #include <mutex>
 
 namespace {
-
-// How often a waiting worker looks at its stop request and at the application.
-constexpr int waitSliceMs = 20;
 
 // Qt's event queue orders a posted call after the code that posted it, but the queue's lock lives
 // inside QtCore. A ThreadSanitizer build is told about that order, as one lock like the queue's.
@@ -146,17 +144,47 @@ bool runOnUiAndWait(std::function<void()> fn)
         fn();
         return true;
     }
+    if (!QCoreApplication::instance())
+        return false;
+
+    // What the waiting thread and the call share. `ended` is set when the call has run or has been
+    // dropped without running (the application went first); either way the waiter is woken.
     struct Handover
     {
         std::mutex mutex;
         std::condition_variable changed;
+        Worker* waiter = nullptr; // woken through its own condition, which a stop request wakes too
         bool abandoned = false;
-        bool done = false;
+        bool ran = false;
+        bool ended = false;
+
+        void end()
+        {
+            {
+                std::lock_guard lock(mutex);
+                ended = true;
+            }
+            changed.notify_all();
+            if (waiter)
+                waiter->wake();
+        }
+    };
+    // Ends the hand-over when the call is destroyed, run or not.
+    class EndOnDestruction
+    {
+    public:
+        explicit EndOnDestruction(std::shared_ptr<Handover> handover) : m_handover(std::move(handover)) {}
+        ~EndOnDestruction() { m_handover->end(); }
+        EndOnDestruction(const EndOnDestruction&) = delete;
+        EndOnDestruction& operator=(const EndOnDestruction&) = delete;
+
+    private:
+        std::shared_ptr<Handover> m_handover;
     };
     auto handover = std::make_shared<Handover>();
-    if (!QCoreApplication::instance())
-        return false;
-    postToUi(nullptr, [handover, fn = std::move(fn)] {
+    handover->waiter = Worker::current();
+    auto ender = std::make_shared<EndOnDestruction>(handover);
+    postToUi(nullptr, [handover, ender, fn = std::move(fn)] {
         {
             std::lock_guard lock(handover->mutex);
             if (handover->abandoned)
@@ -164,18 +192,25 @@ bool runOnUiAndWait(std::function<void()> fn)
         }
         fn();
         std::lock_guard lock(handover->mutex);
-        handover->done = true;
-        handover->changed.notify_all();
+        handover->ran = true;
     });
+    ender.reset();
 
-    QThread* self = QThread::currentThread();
-    std::unique_lock lock(handover->mutex);
-    while (!handover->done) {
-        if (self->isInterruptionRequested() || QCoreApplication::closingDown()) {
+    const auto ended = [&handover] {
+        std::lock_guard lock(handover->mutex);
+        return handover->ended;
+    };
+    if (Worker* worker = handover->waiter) {
+        // A stop request ends the wait at once; the call, if it has not begun, is not made.
+        if (!worker->waitUntil(ended)) {
+            std::lock_guard lock(handover->mutex);
             handover->abandoned = true;
-            return false;
+            return handover->ran;
         }
-        handover->changed.wait_for(lock, std::chrono::milliseconds(waitSliceMs));
+    } else {
+        std::unique_lock lock(handover->mutex);
+        handover->changed.wait(lock, [&handover] { return handover->ended; });
     }
-    return true;
+    std::lock_guard lock(handover->mutex);
+    return handover->ran;
 }

@@ -12,10 +12,11 @@
 //   postToUi(guard, fn)     always queues fn (also from the user-interface thread itself); dropped when
 //                           guard is destroyed first.
 //   runOnUiAndWait(fn)      for a worker that needs an answer from the user-interface thread (a question
-//                           to the user, a value a widget holds): runs fn there and waits for it. Returns
-//                           false without waiting any longer when the application quits or the calling
-//                           thread is asked to stop (QThread::requestInterruption) first, so shutdown
-//                           never waits for a worker that waits for the user-interface thread.
+//                           to the user, a value a widget holds): runs fn there and blocks until it has
+//                           run. Returns false, without waiting any longer, when the call is dropped (the
+//                           application went first) or the calling Worker is asked to stop (its stop
+//                           request wakes the wait), so shutdown never waits for a worker that waits for
+//                           the user-interface thread.
 //
 // guard lives on the user-interface thread (a widget, a page); nullptr means "the application".
 bool isUiThread();

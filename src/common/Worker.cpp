@@ -96,6 +96,27 @@ bool Worker::pauseFor(qint64 ms)
                             [this] { return m_stopRequested; });
 }
 
+bool Worker::waitUntil(const std::function<bool()>& done)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_stopRequested || done(); });
+    return done();
+}
+
+void Worker::wake()
+{
+    // Taken and let go, so a waiter that has just found done() false is in its wait before the notice.
+    {
+        std::lock_guard lock(m_mutex);
+    }
+    m_wake.notify_all();
+}
+
+Worker* Worker::current()
+{
+    return qobject_cast<Worker*>(QThread::currentThread());
+}
+
 bool Worker::stopRequested()
 {
     const QThread* thread = QThread::currentThread();

@@ -43,6 +43,12 @@ public:
     // On a worker: waits `ms` milliseconds unless the worker is asked to stop first; true when the
     // whole time passed. On any other thread a plain sleep is never wanted: returns false at once.
     static bool pause(qint64 ms);
+    // On a worker: blocks until done() holds or the worker is asked to stop; true when done. done() is
+    // looked at again whenever wake() is called, so whoever makes it true calls wake() afterwards.
+    bool waitUntil(const std::function<bool()>& done);
+    void wake();
+    // The worker the calling thread is, or null.
+    static Worker* current();
     // True when the calling thread has been asked to stop (on any QThread).
     static bool stopRequested();
 

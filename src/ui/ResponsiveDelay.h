@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <atomic>
 
 enum class TimeUnit
 {
@@ -11,13 +10,8 @@ enum class TimeUnit
     Hours,
 };
 
-// Waits for `duration` in the given unit while the
-// calling thread keeps processing its events, so windows stay alive and queued handlers run meanwhile
-// (they may re-enter the caller). Works on worker threads too, where it processes that thread's events.
-// Returns early when the application quits (main thread) or when interruption of the calling QThread is
-// requested (worker threads). A duration of 0 or less, or an unknown unit, returns at once.
+// Waits for `duration` in the given unit on the user-interface thread while its events go on being
+// handled (queued handlers run meanwhile and may re-enter the caller): a single-shot timer waited for
+// through waitForSignal, so the program's exit ends it too. A duration of 0 or less, or an unknown unit,
+// returns at once.
 void ResponsiveDelay(qint64 duration, TimeUnit unit);
-
-// The same wait, also ended within about 50 ms once `stop` becomes true. Returns true when the whole
-// duration elapsed, false when the wait ended early.
-bool ResponsiveDelayUnlessStopped(qint64 duration, TimeUnit unit, const std::atomic_bool& stop);

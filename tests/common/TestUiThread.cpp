@@ -11,9 +11,9 @@
 namespace {
 
 // Runs work on a fresh QThread and returns the thread, started.
-std::unique_ptr<QThread> startThread(std::function<void()> work)
+std::unique_ptr<Worker> startThread(std::function<void()> work)
 {
-    return std::unique_ptr<QThread>(startTestThread(std::move(work)));
+    return std::unique_ptr<Worker>(startTestThread(std::move(work)));
 }
 
 } // namespace
@@ -89,7 +89,7 @@ TEST(UiThread, AWaitingWorkerAskedToStopReturnsFalseAtOnceAndItsCallNeverRuns)
     EXPECT_FALSE(returned);
     QElapsedTimer timer;
     timer.start();
-    worker->requestInterruption();
+    worker->requestStop();
     ASSERT_TRUE(joinTestThread(worker.get(), 2000));
     EXPECT_LT(timer.elapsed(), 500);
     EXPECT_FALSE(result);

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "ThreadSanitizer.h"
+#include "Worker.h"
 
 #include <QThread>
 #include <functional>
 
-// A test's own worker thread. joinTestThread waits for it like QThread::wait and, once it has ended,
-// orders everything the body did before what the test reads next, also for a ThreadSanitizer build,
-// which cannot see the join inside QThread::wait.
-inline QThread* startTestThread(std::function<void()> body)
+// A test's own worker thread (a Worker, so a stop request wakes what it waits for). joinTestThread waits for
+// it like QThread::wait and, once it has ended, orders everything the body did before what the test reads
+// next, also for a ThreadSanitizer build, which cannot see the join inside QThread::wait.
+inline Worker* startTestThread(std::function<void()> body)
 {
-    QThread* thread = QThread::create([body = std::move(body)] {
-        body();
-        ThreadSanitizer::release(QThread::currentThread());
-    });
-    thread->start();
-    return thread;
+    return Worker::start(
+        QStringLiteral("testThread"),
+        [body = std::move(body)] {
+            body();
+            ThreadSanitizer::release(QThread::currentThread());
+        },
+        Worker::Ownership::Caller);
 }
 
 // True when the thread ended within timeoutMs.

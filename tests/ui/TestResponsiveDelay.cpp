@@ -1,3 +1,4 @@
+#include "ModalWait.h"
 #include "ResponsiveDelay.h"
 #include "TestThread.h"
 
@@ -59,55 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{-5, TimeUnit::Minutes, 0, 1000},          // a negative duration
                       UnitCase{10, static_cast<TimeUnit>(7), 0, 1000})); // an unknown unit
 
-TEST(ResponsiveDelay, ProcessesTheWorkerThreadsOwnEvents)
+TEST(ResponsiveDelay, TheProgramsExitEndsTheWait)
 {
-    std::atomic_bool handlerRan = false;
-    std::atomic_bool handlerOnWorker = false;
-    qint64 elapsed = 0;
-    QThread* worker = startTestThread([&] {
-        QObject context;
-        QTimer::singleShot(50, &context, [&] {
-            handlerRan = true;
-            handlerOnWorker =
-                QThread::currentThread() == context.thread() && context.thread() != qApp->thread();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        ResponsiveDelay(200, TimeUnit::Milliseconds);
-        elapsed = clock.elapsed();
-    });
-    ASSERT_TRUE(joinTestThread(worker, 5000));
-    delete worker;
-    EXPECT_TRUE(handlerRan);
-    EXPECT_TRUE(handlerOnWorker);
-    EXPECT_GE(elapsed, 195);
-}
-
-TEST(ResponsiveDelay, StopFlagAndInterruptionEndTheWaitEarly)
-{
-    std::atomic_bool stop = false;
-    QTimer::singleShot(100, qApp, [&] { stop = true; });
+    QTimer::singleShot(100, qApp, [] { ModalWait::endAll(); });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ResponsiveDelayUnlessStopped(10, TimeUnit::Seconds, stop));
-    EXPECT_LT(clock.elapsed(), 2000); // the stop at 100 ms, seen within 50 ms; not the 10 s
-
-    std::atomic_bool neverStopped = false;
-    EXPECT_TRUE(ResponsiveDelayUnlessStopped(50, TimeUnit::Milliseconds, neverStopped));
-
-    qint64 workerElapsed = -1;
-    QThread* worker = startTestThread([&] {
-        QElapsedTimer workerClock;
-        workerClock.start();
-        ResponsiveDelay(1, TimeUnit::Minutes); // a minute, unless interrupted
-        workerElapsed = workerClock.elapsed();
-    });
-    QThread::msleep(100);
-    worker->requestInterruption();
-    ASSERT_TRUE(joinTestThread(worker, 3000));
-    delete worker;
-    EXPECT_GE(workerElapsed, 0);
-    EXPECT_LT(workerElapsed, 3000); // not the minute
+    ResponsiveDelay(1, TimeUnit::Minutes); // a minute, unless the program ends
+    EXPECT_LT(clock.elapsed(), 3000);
+    // Once the program is ending, no new wait begins.
+    clock.restart();
+    ResponsiveDelay(1, TimeUnit::Minutes);
+    EXPECT_LT(clock.elapsed(), 1000);
+    ModalWait::reset();
 }
 
 } // namespace

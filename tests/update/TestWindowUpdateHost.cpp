@@ -91,7 +91,7 @@ protected:
     }
 
     // Runs `work` on a worker thread, as the start-up and background workers do.
-    QThread* onWorker(std::function<void()> work) { return startTestThread(std::move(work)); }
+    Worker* onWorker(std::function<void()> work) { return startTestThread(std::move(work)); }
 
     QPointer<FramelessWindow> mainWindow;
     QString announcement;
@@ -152,7 +152,7 @@ TEST_F(WindowUpdateHostTest, StopWhileAQuestionIsOpenEndsTheWorkerWithinASecond)
 {
     WindowUpdateHost host(bindings());
     std::atomic<int> answer = 0;
-    QThread* worker = onWorker([&] {
+    Worker* worker = onWorker([&] {
         answer = host.showMessage({UpdateMessageKind::Question, u"新版本更新提示！"_s,
                                    u"是否更新到最新版？"_s, UpdateMessageOwner::MainWindow});
     });
@@ -161,7 +161,7 @@ TEST_F(WindowUpdateHostTest, StopWhileAQuestionIsOpenEndsTheWorkerWithinASecond)
     whenTaskDialogOpens([&](QMessageBox* box) {
         QElapsedTimer clock;
         clock.start();
-        worker->requestInterruption();
+        worker->requestStop();
         EXPECT_TRUE(waitFor([&] { return joinTestThread(worker, 0); }, 5000));
         stoppedAfterMs = clock.elapsed();
         EXPECT_TRUE(box->isVisible()); // still open: the worker did not wait for it
