@@ -374,6 +374,7 @@ struct PreparedWrite
     QByteArray sectionBytes;
     QByteArray keyBytes;
     QByteArray valueBytes;
+    bool onlyIfSectionExists;
 };
 
 std::optional<PreparedWrite> prepared(const ProfileFile::Write& write)
@@ -388,9 +389,9 @@ std::optional<PreparedWrite> prepared(const ProfileFile::Write& write)
     if (keyName.contains(QLatin1Char('=')) || keyName.startsWith(QLatin1Char('[')) ||
         keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('#')))
         return std::nullopt;
-    return PreparedWrite{sectionName.toCaseFolded(), keyName.toCaseFolded(),
+    return PreparedWrite{sectionName.toCaseFolded(),         keyName.toCaseFolded(),
                          CodePage::fromUnicode(sectionName), CodePage::fromUnicode(keyName),
-                         CodePage::fromUnicode(write.value)};
+                         CodePage::fromUnicode(write.value), write.onlyIfSectionExists};
 }
 
 // A key added to a section by a batch.
@@ -504,6 +505,8 @@ bool ProfileFile::update(const QList<Write>& writes, const QStringList& removals
     for (const PreparedWrite& change : changes) {
         const auto found = firstSection.constFind(change.sectionKey);
         if (found == firstSection.cend()) {
+            if (change.onlyIfSectionExists)
+                continue;
             auto slot = newSectionOf.constFind(change.sectionKey);
             if (slot == newSectionOf.cend()) {
                 newSections.push_back({change.sectionBytes, {}});

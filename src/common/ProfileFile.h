@@ -52,6 +52,9 @@ public:
         QString section;
         QString key;
         QString value;
+        // Skipped when the section is not in the file (after the removals): an update of what a
+        // reader saw never brings back a section that went meanwhile.
+        bool onlyIfSectionExists = false;
     };
     // Removes every section named in `removals`, then makes the writes in the order given, all in one
     // atomic rewrite of the file: afterwards either every change is on disk or none is. Refuses (false,

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     EventEditorWindow* editor = page.editor();
     ok = ok && editor;
     if (editor) {
-        editor->nameEdit->setFocus();
+        editor->nameEdit()->setFocus();
         ok &= save(editor, folder, QStringLiteral("event-editor.png"));
     }
 

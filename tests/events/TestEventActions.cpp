@@ -85,8 +85,8 @@ TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanoni
                            u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s}));
     const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
     // The full-width colon became ASCII; the times are stored as typed otherwise.
-    EXPECT_EQ(stored.报名截止, u"2026年03月20日 18:00"_s);
-    EXPECT_EQ(stored.报名开始, u"2026年03月01日 09:00"_s);
+    EXPECT_EQ(stored.times.registrationEnd, u"2026年03月20日 18:00"_s);
+    EXPECT_EQ(stored.times.registrationStart, u"2026年03月01日 09:00"_s);
     EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
     EXPECT_EQ(stored.比赛类型, u"线上赛"_s);
 
@@ -105,12 +105,13 @@ TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanoni
 TEST_F(EventActionsTest, SaveWithAllTimesBlankStoresNotFilledAndAnEmptyStatus)
 {
     EditorFields fields = typed(u"无时间"_s);
-    fields.registrationStart = fields.registrationEnd = fields.competitionStart = fields.competitionEnd =
-        QString();
+    fields.times.registrationStart = fields.times.registrationEnd = fields.times.competitionStart =
+        fields.times.competitionEnd = QString();
     ASSERT_TRUE(EventActions::saveEditedEvent(fields).ok);
 
     const PersonalEvent stored = EventStore::readEvent(u"无时间"_s);
-    for (const QString& time : {stored.报名开始, stored.报名截止, stored.比赛开始, stored.比赛结束})
+    for (const QString& time : {stored.times.registrationStart, stored.times.registrationEnd,
+                                stored.times.competitionStart, stored.times.competitionEnd})
         EXPECT_EQ(time, u"未填写"_s);
     EXPECT_TRUE(keysOf(EventStore::profilePath(), u"无时间"_s).contains(u"比赛状态"_s));
     EXPECT_EQ(stored.比赛状态, QString());
@@ -119,7 +120,7 @@ TEST_F(EventActionsTest, SaveWithAllTimesBlankStoresNotFilledAndAnEmptyStatus)
     const QList<EventRow> rows = EventActions::readEventRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].status, QString()); // the list shows 信息暂缺 for it
-    EXPECT_EQ(rows[0].registrationStart, u"未填写"_s);
+    EXPECT_EQ(rows[0].times.registrationStart, u"未填写"_s);
 }
 
 TEST_F(EventActionsTest, SaveRefusesMissingRequiredFieldsAndWritesNothing)
@@ -230,23 +231,28 @@ TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingThe
     struct Case
     {
         QString name;
-        QString registrationStart, registrationEnd, competitionStart, competitionEnd;
+        EventTimes times;
         QString stale, expected;
     };
     // Now is 2026-03-10 12:00.
     const Case cases[] = {
-        {u"未开始"_s, u"2026年04月01日 09:00"_s, {}, {}, {}, u"比赛已结束"_s, u"报名未开始"_s},
-        {u"报名中"_s, u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s, {}, {}, {}, u"报名进行中"_s},
-        {u"已截止"_s, {}, u"2026年03月01日"_s, u"2026年3月12日 9:00"_s, {}, {}, u"报名已结束"_s},
-        {u"进行中"_s, {}, {}, u"2026年03月10日 08:00"_s, u"2026年03月11日"_s, {}, u"比赛进行中"_s},
-        {u"已结束"_s, {}, {}, {}, u"2026年01月01日 00:00"_s, u"报名未开始"_s, u"比赛已结束"_s},
-        {u"无法判断"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"报名进行中"_s, QString()},
+        {u"未开始"_s, {u"2026年04月01日 09:00"_s, {}, {}, {}}, u"比赛已结束"_s, u"报名未开始"_s},
+        {u"报名中"_s, {u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s, {}, {}}, {}, u"报名进行中"_s},
+        {u"已截止"_s, {{}, u"2026年03月01日"_s, u"2026年3月12日 9:00"_s, {}}, {}, u"报名已结束"_s},
+        {u"进行中"_s, {{}, {}, u"2026年03月10日 08:00"_s, u"2026年03月11日"_s}, {}, u"比赛进行中"_s},
+        {u"已结束"_s, {{}, {}, {}, u"2026年01月01日 00:00"_s}, u"报名未开始"_s, u"比赛已结束"_s},
+        // The calendars' forms are read like the editor's.
+        {u"日历格式"_s,
+         {u"2026-03-01 09:00"_s, u"2026/3/20 18:00"_s, {}, {}},
+         u"比赛已结束"_s,
+         u"报名进行中"_s},
+        {u"无法判断"_s, {u"未填写"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s}, u"报名进行中"_s, QString()},
     };
     for (const Case& c : cases) {
-        EventStore::writeEventFields(c.name, {{u"报名开始"_s, c.registrationStart},
-                                              {u"报名截止"_s, c.registrationEnd},
-                                              {u"比赛开始"_s, c.competitionStart},
-                                              {u"比赛结束"_s, c.competitionEnd},
+        EventStore::writeEventFields(c.name, {{u"报名开始"_s, c.times.registrationStart},
+                                              {u"报名截止"_s, c.times.registrationEnd},
+                                              {u"比赛开始"_s, c.times.competitionStart},
+                                              {u"比赛结束"_s, c.times.competitionEnd},
                                               {u"比赛状态"_s, c.stale}});
     }
     const QList<EventRow> rows = EventActions::readEventRows();
@@ -254,8 +260,7 @@ TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingThe
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(rows[i], (EventRow{c.name, c.registrationStart, c.registrationEnd, c.competitionStart,
-                                     c.competitionEnd, c.expected, false}));
+        EXPECT_EQ(rows[i], (EventRow{c.name, c.times, c.expected, false}));
         // A phase found is stored; an undetermined one leaves the stored value.
         EXPECT_EQ(EventStore::readEventField(c.name, u"比赛状态"_s),
                   c.expected.isEmpty() ? c.stale : c.expected);
@@ -337,7 +342,7 @@ TEST_F(EventActionsTest, CopyOverAnExistingEventOverwritesItKeyByKey)
                            u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s, u"手写的键"_s}));
     const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
     EXPECT_EQ(stored.比赛链接, u"https://new.example/"_s);
-    EXPECT_EQ(stored.报名开始, u"2026-05-01 09:00"_s);
+    EXPECT_EQ(stored.times.registrationStart, u"2026-05-01 09:00"_s);
     EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
     EXPECT_EQ(EventStore::listEvents(), QStringList{u"强网杯"_s});
 }
@@ -420,11 +425,12 @@ TEST_F(EventActionsTest, SavingOrCopyingAListedEventUpdatesItsTimesAndDeletingRe
     ASSERT_TRUE(reminders.writeValue(u"强网杯"_s, u"备注"_s, u"手写"_s));
 
     EditorFields changed = typed(u"强网杯"_s);
-    changed.registrationStart = u"2026年05月01日 10:30"_s;
-    changed.competitionEnd = QString();
+    changed.times.registrationStart = u"2026年05月01日 10:30"_s;
+    changed.times.competitionEnd = QString();
     ASSERT_TRUE(EventActions::saveEditedEvent(changed).ok);
     EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"报名开始"_s), u"2026年05月01日10时30分"_s);
-    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"比赛结束"_s), QString());
+    // A time the event no longer names leaves the list's own value alone: the user may have written it.
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"比赛结束"_s), u"2026年04月02日21时00分"_s);
     EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"备注"_s), u"手写"_s);
 
     const CompetitionSheet copied{u"强网杯"_s, {}, u"t"_s, u"2026-07-01 08:00"_s, u"2026/7/2"_s, {}, {}, {}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventTimes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -14,12 +16,9 @@ struct Event
     QString type;
     QString link;
     QString notes;
-    // The four times as stored; each is read with storedTimeMoment, so the editor's entries and the
-    // calendar's forms both count.
-    QString registrationStart;
-    QString registrationEnd;
-    QString competitionStart;
-    QString competitionEnd;
+    // The four times as stored; each is read with eventTimeMoment, as the phase and the reminders read
+    // them, so the editor's entries and the calendar's forms both count.
+    EventTimes times;
 };
 
 // A VCALENDAR with, per event, one VEVENT for the registration window and one for the competition
