@@ -16,6 +16,7 @@
 #include "SettingsStore.h"
 #include "StartupSequence.h"
 #include "TaskDialogBox.h"
+#include "Toast.h"
 #include "UiPictures.h"
 #include "UiStyle.h"
 #include "VersionLabel.h"
@@ -242,6 +243,8 @@ void MainWindow::buildReminderTimers()
     competitionReminderTimer = new QTimer(this);
     competitionReminderTimer->setObjectName(QStringLiteral("时钟_微信推送_比赛通知"));
     reminderScheduler = new ReminderScheduler(registrationReminderTimer, competitionReminderTimer, this);
+    connect(reminderScheduler, &ReminderScheduler::remindersCut, this,
+            [this] { showErrorToast(this, ReminderScheduler::cutNotice); });
     settingsPage->setReminderScheduler(reminderScheduler);
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     reminderScheduler->start();
