@@ -2,6 +2,8 @@
 
 #include "TextExtract.h"
 
+#include <ctime>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -76,6 +78,74 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// A date and time as the grammar of DateTimeText reads it, before it becomes a moment (which costs a
+// look at the time zone).
+struct TimeFields
+{
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+
+std::optional<TimeFields> readTimeFields(const QString& text)
+{
+    TimeTextCursor cursor(text);
+    TimeFields f{};
+    f.year = cursor.number(4);
+    cursor.skipOneOf(u"-./:年");
+    f.month = cursor.number(2);
+    cursor.skipOneOf(u"-./:月");
+    f.day = cursor.number(2);
+    cursor.skipOneOf(u" -./:日");
+    f.hour = cursor.number(2);
+    cursor.skipOneOf(u"-./:时");
+    f.minute = cursor.number(2);
+    cursor.skipOneOf(u"-./:分");
+    f.second = cursor.number(2);
+    if (!cursor.atEnd() && cursor.peek() != u'秒')
+        return std::nullopt;
+    if (f.year < 100 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||
+        f.day > daysInMonth(f.year, f.month) || f.hour > 23 || f.minute > 59 || f.second > 59)
+        return std::nullopt;
+    return f;
+}
+
+// Seconds from 1970-01-01 00:00 to the date and time, both read as UTC (days from the civil date by the
+// usual era arithmetic of the proleptic Gregorian calendar).
+qint64 civilSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const qint64 days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+#if !defined(Q_OS_WIN)
+// The local wall-clock time at a moment, as civilSeconds of it; std::nullopt when the C library cannot
+// tell.
+std::optional<qint64> localWallClock(qint64 moment)
+{
+    const std::time_t t = std::time_t(moment);
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return std::nullopt;
+    return civilSeconds(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec);
+}
+#endif
+
+QString canonicalTextOf(const TimeFields& f)
+{
+    return QString::number(f.year) + QChar(u'年') + twoDigits(f.month) + QChar(u'月') + twoDigits(f.day) +
+           QChar(u'日') + twoDigits(f.hour) + QChar(u'时') + twoDigits(f.minute) + QChar(u'分');
+}
+
 // Reads up to maxDigits ASCII digits at `pos`, at least one; advances `pos` over them.
 bool readDigits(QStringView text, qsizetype& pos, int maxDigits, QStringView* digits = nullptr)
 {
@@ -93,33 +163,44 @@ void skipBlanks(QStringView text, qsizetype& pos)
         ++pos;
 }
 
-// The canonical form as the editor's save makes it, digits only: 2024年8月1日9时05分.
+// The canonical form: a date ending in the first "日", then hour 时 minute 分 in ASCII digits
+// ("2024年8月1日9时05分").
 bool isOfCanonicalForm(QStringView text)
 {
-    static constexpr struct
-    {
-        int digits;
-        char16_t marker;
-    } fields[] = {{4, u'年'}, {2, u'月'}, {2, u'日'}, {2, u'时'}, {2, u'分'}};
-    qsizetype pos = 0;
-    for (const auto& field : fields) {
-        if (!readDigits(text, pos, field.digits) || pos >= text.size() || text[pos] != field.marker)
-            return false;
-        ++pos;
-    }
+    const qsizetype day = text.indexOf(u'日');
+    if (day < 0)
+        return false;
+    qsizetype pos = day + 1;
+    if (!readDigits(text, pos, 2) || pos >= text.size() || text[pos++] != u'时')
+        return false;
+    if (!readDigits(text, pos, 2) || pos >= text.size() || text[pos++] != u'分')
+        return false;
     return pos == text.size();
+}
+
+// The text with full-width ASCII forms as ASCII and the ideographic space as a blank, as DateTimeText
+// reads them.
+QString foldedWidths(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
+        else if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return folded;
 }
 
 // The canonical text of the editor's form, as the editor has always made it from the date (everything
 // before the first "日"), the hour and the minute as typed: "<date>日 <hour>:<minute>" gives
 // <date>日<hour>时<minute>分, a date alone <date>日00时00分. Blanks around the time may be missing or
-// several, a full-width colon and the ideographic space count as their ASCII forms, and seconds after
-// the minute are left out. Empty when the text is not of that form or the result names no time.
+// several, full-width forms (the colon, digits) and the ideographic space count as their ASCII forms,
+// and seconds after the minute are left out. Empty when the text is not of that form or the result names no
+// time.
 QString canonicalOfEnteredForm(const QString& text)
 {
-    QString folded = text;
-    folded.replace(QChar(u'：'), QLatin1Char(':'));
-    folded.replace(QChar(0x3000), QLatin1Char(' '));
+    const QString folded = foldedWidths(text);
     const QStringView view(folded);
     const qsizetype day = view.indexOf(u'日');
     if (day < 0)
@@ -145,7 +226,7 @@ QString canonicalOfEnteredForm(const QString& text)
             return {};
         canonical += hour.toString() + QChar(u'时') + minute.toString() + QChar(u'分');
     }
-    return isReadableMoment(DateTimeText(canonical)) ? canonical : QString();
+    return readTimeFields(canonical) ? canonical : QString();
 }
 } // namespace
 
@@ -197,13 +278,11 @@ NormalisedEventTime normaliseEventTime(const QString& text)
         return {};
     QString canonical = canonicalOfEnteredForm(text);
     if (canonical.isEmpty()) {
-        const QDateTime moment = DateTimeText(text);
-        if (!isReadableMoment(moment))
-            canonical = text; // nothing reads it: it stays as typed
-        else if (isOfCanonicalForm(text))
-            canonical = text;
+        const std::optional<TimeFields> fields = readTimeFields(text);
+        if (!fields || isOfCanonicalForm(text))
+            canonical = text; // nothing reads it, or it is canonical already: it stays as it is
         else
-            canonical = canonicalTimeText(moment);
+            canonical = canonicalTextOf(*fields);
     }
     return {canonical, TextLeftOf(canonical, QStringLiteral("日"))};
 }
@@ -215,25 +294,10 @@ QDateTime unreadableDateTime()
 
 QDateTime DateTimeText(const QString& text)
 {
-    TimeTextCursor cursor(text);
-    const int year = cursor.number(4);
-    cursor.skipOneOf(u"-./:年");
-    const int month = cursor.number(2);
-    cursor.skipOneOf(u"-./:月");
-    const int day = cursor.number(2);
-    cursor.skipOneOf(u" -./:日");
-    const int hour = cursor.number(2);
-    cursor.skipOneOf(u"-./:时");
-    const int minute = cursor.number(2);
-    cursor.skipOneOf(u"-./:分");
-    const int second = cursor.number(2);
-    if (!cursor.atEnd() && cursor.peek() != u'秒')
+    const std::optional<TimeFields> f = readTimeFields(text);
+    if (!f)
         return unreadableDateTime();
-
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59)
-        return unreadableDateTime();
-    return localMoment(QDate(year, month, day), QTime(hour, minute, second));
+    return localMoment(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
 }
 
 bool isReadableMoment(const QDateTime& moment)
@@ -246,11 +310,31 @@ QDateTime eventTimeMoment(const QString& text)
     return DateTimeText(normaliseEventTime(text).text);
 }
 
+std::optional<qint64> secondsSinceEpochOf(const QString& text)
+{
+    const std::optional<TimeFields> f = readTimeFields(text);
+    if (!f)
+        return std::nullopt;
+#if !defined(Q_OS_WIN)
+    // The wall-clock time less the zone's offset at that moment, the offset found with localtime_r,
+    // which (unlike mktime or QDateTime's local time) does not look at the zone file again each time.
+    const qint64 wall = civilSeconds(f->year, f->month, f->day, f->hour, f->minute, f->second);
+    if (const std::optional<qint64> first = localWallClock(wall)) {
+        const qint64 guess = wall - (*first - wall);
+        if (const std::optional<qint64> second = localWallClock(guess)) {
+            const qint64 moment = wall - (*second - guess);
+            if (localWallClock(moment) == wall)
+                return moment;
+        }
+    }
+#endif
+    // A wall-clock time skipped by a daylight-saving change, or beyond what the C library reads.
+    return DateTimeText(text).toMSecsSinceEpoch() / 1000;
+}
+
 QString canonicalTimeText(const QDateTime& moment)
 {
     const QDate date = moment.date();
     const QTime time = moment.time();
-    return QString::number(date.year()) + QChar(u'年') + twoDigits(date.month()) + QChar(u'月') +
-           twoDigits(date.day()) + QChar(u'日') + twoDigits(time.hour()) + QChar(u'时') +
-           twoDigits(time.minute()) + QChar(u'分');
+    return canonicalTextOf({date.year(), date.month(), date.day(), time.hour(), time.minute(), 0});
 }

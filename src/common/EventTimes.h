@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 
 // A time the user left blank is stored as this text; readers treat it like the empty text.
 inline const QString notFilledTime = QStringLiteral("未填写");
@@ -76,6 +77,11 @@ bool isReadableMoment(const QDateTime& moment);
 // reader of event times (the phase, the export, the reminder list) reads them this way, so they agree.
 // unreadableDateTime() for a text that names no time, "" and "未填写" included.
 QDateTime eventTimeMoment(const QString& text);
+
+// The moment a time text names (read by DateTimeText) in seconds since the epoch, or std::nullopt when
+// it is unreadable. The same moment as DateTimeText gives, found at a fraction of its cost, for the
+// phases of many events at once (a wall-clock time that occurs twice may be read as either).
+std::optional<qint64> secondsSinceEpochOf(const QString& text);
 
 // The canonical text of a moment: "2024年08月01日18时45分" (seconds are left out).
 QString canonicalTimeText(const QDateTime& moment);

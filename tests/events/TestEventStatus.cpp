@@ -133,6 +133,12 @@ TEST(DateTimeText, SkippedWallClockTimeLandsBehindTheGap)
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read, local(2024, 3, 31, 3, 30));
     EXPECT_EQ(DateTimeText(QStringLiteral("2024-03-31 01:59")).secsTo(read), 31 * 60);
+    // The phases' cheaper reading lands on the same moment, in the gap and beside it.
+    for (const char* text : {"2024-03-31 02:30", "2024-03-31 01:59", "2024-10-27 12:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(secondsSinceEpochOf(QString::fromLatin1(text)),
+                  DateTimeText(QString::fromLatin1(text)).toMSecsSinceEpoch() / 1000);
+    }
 }
 
 // Every form a calendar copy, a hand-written file or the user can store: the editor's own form keeps the
@@ -188,6 +194,8 @@ TEST(NormaliseEventTime, GivesEveryReadableTextItsCanonicalFormAndLeavesTheRestA
         // The canonical text reads as the time the text names, and reading it again changes nothing.
         EXPECT_EQ(DateTimeText(n.text), c.moment);
         EXPECT_EQ(eventTimeMoment(text), c.moment);
+        EXPECT_EQ(secondsSinceEpochOf(n.text),
+                  c.moment == unreadable ? std::nullopt : std::optional(c.moment.toMSecsSinceEpoch() / 1000));
         EXPECT_EQ(normaliseEventTime(n.text).text, n.text);
     }
 }

@@ -4,12 +4,21 @@
 #include "EventStore.h"
 #include "StatusTexts.h"
 
+#include <optional>
+
+namespace {
+// Whole minutes from now to a moment given in seconds since the epoch. Now is read to the second; the
+// moments of event times carry no milliseconds. Integer division truncates toward zero, so less than a
+// minute either way gives 0.
+qint64 minutesUntilSeconds(qint64 seconds)
+{
+    return (seconds - Clock::secondsSinceEpoch()) / 60;
+}
+} // namespace
+
 qint64 minutesUntil(const QDateTime& moment)
 {
-    QDateTime now = Clock::now();
-    now = now.addMSecs(-now.time().msec());
-    // Integer division truncates toward zero, so less than a minute either way gives 0.
-    return now.secsTo(moment) / 60;
+    return minutesUntilSeconds(moment.toMSecsSinceEpoch() / 1000);
 }
 
 QString eventPhase(EventTimes& times)
@@ -23,18 +32,28 @@ QString eventPhase(EventTimes& times)
     if (s.datePart.isEmpty() && e.datePart.isEmpty() && b.datePart.isEmpty() && f.datePart.isEmpty())
         return {};
 
-    // Each test reads the clock afresh. The phases are tested in the order of an event's life, so times
-    // entered out of order still give the first phase whose test passes.
-    const auto minutes = [](const NormalisedEventTime& t) { return minutesUntil(DateTimeText(t.text)); };
-    if (minutes(s) > 0 && !s.text.isEmpty())
+    // Each time is read once (to a moment in seconds since the epoch: the look at the time zone is the
+    // costly part); each test reads the clock afresh. The phases are tested in the order of an event's
+    // life, so times entered out of order still give the first phase whose test passes.
+    std::optional<qint64> unreadable;
+    const auto secondsOf = [&unreadable](const NormalisedEventTime& t) {
+        if (const std::optional<qint64> seconds = secondsSinceEpochOf(t.text))
+            return *seconds;
+        if (!unreadable)
+            unreadable = unreadableDateTime().toMSecsSinceEpoch() / 1000;
+        return *unreadable;
+    };
+    const qint64 ms = secondsOf(s), me = secondsOf(e), mb = secondsOf(b), mf = secondsOf(f);
+    const auto minutes = [](qint64 seconds) { return minutesUntilSeconds(seconds); };
+    if (minutes(ms) > 0 && !s.text.isEmpty())
         return StatusTexts::registrationNotOpen;
-    if (minutes(s) < 0 && minutes(e) > 0 && !s.text.isEmpty() && !e.text.isEmpty())
+    if (minutes(ms) < 0 && minutes(me) > 0 && !s.text.isEmpty() && !e.text.isEmpty())
         return StatusTexts::registrationOpen;
-    if (minutes(e) < 0 && minutes(b) > 0 && !e.text.isEmpty())
+    if (minutes(me) < 0 && minutes(mb) > 0 && !e.text.isEmpty())
         return StatusTexts::registrationClosed;
-    if (minutes(b) < 0 && minutes(f) > 0 && !b.text.isEmpty() && !f.text.isEmpty())
+    if (minutes(mb) < 0 && minutes(mf) > 0 && !b.text.isEmpty() && !f.text.isEmpty())
         return StatusTexts::competitionRunning;
-    if (minutes(f) < 0 && !f.text.isEmpty())
+    if (minutes(mf) < 0 && !f.text.isEmpty())
         return StatusTexts::competitionOver;
     return {};
 }
