@@ -1,6 +1,6 @@
 #include "AppPaths.h"
-#include "DataFiles.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "EventActions.h"
 #include "EventStatus.h"
 #include "EventStore.h"
