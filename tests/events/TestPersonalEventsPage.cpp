@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "CompetitionList.h"
+#include "DataFiles.h"
 #include "DetailCopyText.h"
 #include "DomesticDetailWindow.h"
 #include "DomesticListPage.h"
@@ -338,6 +339,34 @@ TEST_F(PersonalEventsPageTest, ModifyFillsTheEditorAndARenamedEventMoves)
     EXPECT_EQ(page->selectedEventName(), u"乙"_s);
     EXPECT_TRUE(EventStore::readEventSheet(u"甲"_s).isEmpty());
     EXPECT_TRUE(EventStore::readEventSheet(u"乙"_s).startsWith(u"比赛名称：乙\r\n"_s));
+}
+
+// A rename whose last write (grss.ini) fails: the error toast on the editor, which stays open with what
+// was typed, and the old event as it was.
+TEST_F(PersonalEventsPageTest, AFailedRenameIsReportedOnTheEditorAndKeepsTheOldEvent)
+{
+    addSaved(u"甲"_s);
+    select(u"甲"_s);
+    const QByteArray sheetBefore = CodePage::fromUnicode(EventStore::readEventSheet(u"甲"_s));
+    page->modifyButton()->click();
+    EventEditorWindow* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->nameEdit()->setText(u"乙"_s);
+    int writes = 0;
+    setAtomicWriteHookForTesting([&writes](const QString& temporaryPath) {
+        if (++writes == 2) // the sheet of 乙 first, then grss.ini
+            QFile::remove(temporaryPath);
+    });
+    editor->saveButton()->click();
+    setAtomicWriteHookForTesting(nullptr);
+
+    EXPECT_EQ(currentToastText(), u"赛事保存失败！"_s);
+    EXPECT_TRUE(toastIsOn(editor));
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_EQ(editor->nameEdit()->text(), u"乙"_s);
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"甲"_s});
+    EXPECT_EQ(CodePage::fromUnicode(EventStore::readEventSheet(u"甲"_s)), sheetBefore);
+    EXPECT_TRUE(EventStore::readEventSheet(u"乙"_s).isEmpty());
 }
 
 TEST_F(PersonalEventsPageTest, ModifyAndDeleteWithoutASelectionReportAndChangeNothing)
