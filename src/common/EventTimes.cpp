@@ -113,6 +113,7 @@ std::optional<TimeFields> readTimeFields(const QString& text)
     return f;
 }
 
+#if !defined(Q_OS_WIN)
 // Seconds from 1970-01-01 00:00 to the date and time, both read as UTC (days from the civil date by the
 // usual era arithmetic of the proleptic Gregorian calendar).
 qint64 civilSeconds(int year, int month, int day, int hour, int minute, int second)
@@ -126,7 +127,6 @@ qint64 civilSeconds(int year, int month, int day, int hour, int minute, int seco
     return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-#if !defined(Q_OS_WIN)
 // The local wall-clock time at a moment, as civilSeconds of it; std::nullopt when the C library cannot
 // tell.
 std::optional<qint64> localWallClock(qint64 moment)
