@@ -39,9 +39,8 @@ public:
     bool hasUnsavedInput() const;
 
     // The save button: saves through EventActions::saveEditedEvent, the event the editor was opened on
-    // being the name given to setFields. On success emits saved(), closes
-    // and reports "赛事保存成功！" on the main window; otherwise reports the error on this window and stays
-    // open with what was typed.
+    // being the name given to setFields. On success emits saved(), closes and reports "赛事保存成功！" on
+    // the main window; otherwise reports the error on this window and stays open with what was typed.
     void save();
 
     // Closes the window, asking first whether to drop what was typed when something was typed. True
