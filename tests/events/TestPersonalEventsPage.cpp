@@ -447,8 +447,12 @@ TEST_F(PersonalEventsPageTest, ViewShowsTheSheetAndCopiesItWhole)
     window->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), sheet);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
-    window->close();
+    // Esc on a control of the window, which leaves the key to the window, closes it.
+    const QPointer<DomesticDetailWindow> closing(window);
+    QTest::keyClick(window->copyButton(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
 
     // Enter on a row and a double-click on it open the details as well.
     struct Open

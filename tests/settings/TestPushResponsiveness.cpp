@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -163,7 +164,10 @@ TEST_F(PushResponsiveness, AReminderTickWithManyDueTimesKeepsTheWindowWorking)
         QElapsedTimer clock;
         meter.start();
         clock.start();
+        // The tick sends on a worker; the wait keeps the event loop turning, as the program's does.
+        QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
         scheduler.tick(ReminderKind::Registration);
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 20000));
         const qint64 elapsedMs = clock.elapsed();
         meter.stop();
 
