@@ -54,10 +54,8 @@ class ReminderScheduler : public QObject
 public:
     static constexpr int periodMs = 60000;
     static constexpr int maxMessagesPerTick = 100;
-    static_assert(maxMessagesPerTick == 100, "cutNotice names the limit");
-    // The error toast of the main window when the reminder list is cut (it names the limit above).
-    static inline const QString cutNotice =
-        QStringLiteral("微信提醒过多（每次最多发送100条），部分提醒未发送！");
+    // The error toast of the main window when the reminder list is cut (short: a toast is one line).
+    static inline const QString cutNotice = QStringLiteral("微信提醒过多，部分未发送！");
 
     // Connects each timer's timeout to its tick. The timers stay where they are (their parent owns
     // them); both must outlive this object or be destroyed with it.
