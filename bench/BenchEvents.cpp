@@ -1,6 +1,6 @@
 #include "AppPaths.h"
-#include "DataFiles.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "EventActions.h"
 #include "EventStatus.h"
 #include "EventStore.h"
@@ -47,6 +47,14 @@ public:
     {
         AppPaths::setProgramDirectoryForTesting(m_dir.path());
         QDir().mkpath(AppPaths::dataDirectory());
+        write(count);
+    }
+    ~ManyEvents() { AppPaths::setProgramDirectoryForTesting({}); }
+
+    // (Re)writes grss.ini. Every event is over (its times lie in 2024) while four in five store another
+    // phase: a list fill finds those phases out of date.
+    static void write(int count)
+    {
         const QString statuses[] = {QStringLiteral("报名未开始"), QStringLiteral("报名进行中"),
                                     QStringLiteral("报名已结束"), QStringLiteral("比赛进行中"),
                                     QStringLiteral("比赛已结束")};
@@ -62,7 +70,6 @@ public:
         }
         writeFileAtomically(EventStore::profilePath(), CodePage::fromUnicode(text));
     }
-    ~ManyEvents() { AppPaths::setProgramDirectoryForTesting({}); }
 
 private:
     QTemporaryDir m_dir;
@@ -116,4 +123,41 @@ void BM_ReadEventRows(benchmark::State& state)
         benchmark::DoNotOptimize(EventActions::readEventRows());
 }
 BENCHMARK(BM_ReadEventRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The first fill after the user was away: four in five stored phases are out of date and all of them
+// are stored in one rewrite of grss.ini (the start-up of a program with that many events waits for it).
+void BM_ReadEventRowsStalePhases(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const ManyEvents events(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManyEvents::write(count);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(EventActions::readEventRows());
+    }
+}
+BENCHMARK(BM_ReadEventRowsStalePhases)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same fill storing each changed phase on its own, one rewrite and sync of grss.ini per event, as
+// the list fill did before (10,000 events run once).
+void BM_ReadEventRowsStalePhasesOneWriteEach(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const ManyEvents events(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManyEvents::write(count);
+        state.ResumeTiming();
+        const QList<PersonalEvent> stored = EventStore::readAllEvents();
+        for (const PersonalEvent& event : stored) {
+            EventTimes times = event.times;
+            const QString phase = eventPhase(times);
+            if (!phase.isEmpty() && phase != event.比赛状态)
+                EventStore::writeEventField(event.name, EventKeys::比赛状态, phase);
+        }
+    }
+}
+BENCHMARK(BM_ReadEventRowsStalePhasesOneWriteEach)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEventRowsStalePhasesOneWriteEach)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -17,7 +17,6 @@
 #include "ModalWait.h"
 #include "PersonalEventList.h"
 #include "ReminderScheduler.h"
-#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "ShowRequests.h"
@@ -203,6 +202,8 @@ void Application::createReminders()
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Registration, on); });
     connect(settings, &SettingsPage::competitionReminderChanged, m_reminders,
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Competition, on); });
+    connect(m_reminders, &ReminderScheduler::remindersCut, this,
+            [this] { showErrorToast(m_window, ReminderScheduler::cutNotice); });
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     m_reminders->start();
 }

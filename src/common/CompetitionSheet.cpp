@@ -17,10 +17,10 @@ QString competitionSheetText(const CompetitionSheet& sheet)
             {QStringLiteral("[比赛名称]"), sheet.name},
             {QStringLiteral("[比赛链接]"), sheet.link},
             {QStringLiteral("[比赛类型]"), sheet.type},
-            {QStringLiteral("[报名开始]"), sheet.registrationStart},
-            {QStringLiteral("[报名截止]"), sheet.registrationEnd},
-            {QStringLiteral("[比赛开始]"), sheet.competitionStart},
-            {QStringLiteral("[比赛结束]"), sheet.competitionEnd},
+            {QStringLiteral("[报名开始]"), sheet.times.registrationStart},
+            {QStringLiteral("[报名截止]"), sheet.times.registrationEnd},
+            {QStringLiteral("[比赛开始]"), sheet.times.competitionStart},
+            {QStringLiteral("[比赛结束]"), sheet.times.competitionEnd},
             {QStringLiteral("[其他说明]"), sheet.notes},
         });
 }

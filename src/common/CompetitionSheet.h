@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventTimes.h"
+
 #include <QList>
 #include <QString>
 #include <utility>
@@ -9,14 +11,11 @@
 // text and an event's sheet file.
 struct CompetitionSheet
 {
-    QString name;              // 比赛名称
-    QString link;              // 比赛链接
-    QString type;              // 比赛类型
-    QString registrationStart; // 报名开始
-    QString registrationEnd;   // 报名截止
-    QString competitionStart;  // 比赛开始
-    QString competitionEnd;    // 比赛结束
-    QString notes;             // 其他说明
+    QString name;     // 比赛名称
+    QString link;     // 比赛链接
+    QString type;     // 比赛类型
+    EventTimes times; // 报名开始, 报名截止, 比赛开始, 比赛结束
+    QString notes;    // 其他说明
 
     bool operator==(const CompetitionSheet&) const = default;
 };

@@ -1,13 +1,16 @@
 #include "ProfileFile.h"
 
-#include "DataFiles.h"
 #include "CodePage.h"
+#include "DataFiles.h"
+#include "FileSystem.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -181,14 +184,15 @@ private:
     qsizetype m_pos = 0;
 };
 
-// A section or key name as the caller asked for it, matched against names in the file without regard
-// to case.
+// A section or key name as the caller asked for it, matched against names in the file by the naming
+// rule (see profileName).
 class WantedName
 {
 public:
-    explicit WantedName(QString name)
-        : m_text(std::move(name)), m_bytes(CodePage::fromUnicode(m_text)),
-          m_ascii(isAscii(m_bytes.constData(), m_bytes.size()))
+    explicit WantedName(const QString& name)
+        : m_bytes(CodePage::fromUnicode(name)), m_key(nameKey(name)),
+          m_ascii(isAscii(m_bytes.constData(), m_bytes.size())),
+          m_keyAscii(std::all_of(m_key.cbegin(), m_key.cend(), [](QChar c) { return c.unicode() < 0x80; }))
     {}
 
     const QByteArray& bytes() const { return m_bytes; }
@@ -199,18 +203,50 @@ public:
         const char* name = data + begin;
         if (size == m_bytes.size() && std::memcmp(name, m_bytes.constData(), size_t(size)) == 0)
             return true;
+        if (isAscii(name, size)) {
+            // An ASCII name folds to ASCII; it can only be the wanted one when that folds to ASCII too
+            // ("K", the Kelvin sign, folds to "k").
+            if (m_ascii)
+                return size == m_bytes.size() && equalAsciiNoCase(name, m_bytes.constData(), size);
+            if (!m_keyAscii)
+                return false;
+        }
         // The reader has trimmed ASCII blanks only; a name with other bytes may still carry white space
         // of the naming rule (U+3000, U+00A0 ...) at its ends, so it is decoded and named first.
-        if (isAscii(name, size))
-            return m_ascii && size == m_bytes.size() && equalAsciiNoCase(name, m_bytes.constData(), size);
-        return profileName(decodeName(name, size)).compare(m_text, Qt::CaseInsensitive) == 0;
+        return nameKey(decodeName(name, size)) == m_key;
     }
 
 private:
-    QString m_text;
     QByteArray m_bytes;
+    QString m_key;
     bool m_ascii;
+    bool m_keyAscii;
 };
+
+// The bytes of a profile file for a read: empty when it is missing, unreadable or larger than
+// maxFileBytes.
+QByteArray readProfileBytes(const QString& path)
+{
+    return FileSystem::readRegularFile(path, ProfileFile::maxFileBytes).value_or(QByteArray());
+}
+
+// For a rewrite: as readFileForRewrite, and std::nullopt for a file larger than maxFileBytes, which is
+// never rewritten (a rewrite of what could be read would lose the rest).
+std::optional<QByteArray> readProfileForRewrite(const QString& path)
+{
+    switch (FileSystem::kindOf(path)) {
+    case FileSystem::Kind::Missing:
+    case FileSystem::Kind::Link:
+        return QByteArray(); // a link is not followed; the write replaces it
+    case FileSystem::Kind::File:
+        return FileSystem::readRegularFile(path, ProfileFile::maxFileBytes);
+    case FileSystem::Kind::Folder:
+    case FileSystem::Kind::Other:
+    case FileSystem::Kind::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
 
 // The bytes of a value as the reader returns it: matching quotes removed, cut to maxValueBytes bytes
 // on a character boundary.
@@ -305,7 +341,7 @@ QString ProfileFile::readValue(const QString& section, const QString& key, const
     if (holdsLineBreak(section) || holdsLineBreak(key))
         return defaultValue; // no such name can be in the file
 
-    const QByteArray bytes = readFileBytes(m_path);
+    const QByteArray bytes = readProfileBytes(m_path);
     const WantedName wantedSection(sectionName);
     const WantedName wantedKey(keyName);
     LineReader reader(bytes);
@@ -326,80 +362,241 @@ QString ProfileFile::readValue(const QString& section, const QString& key, const
 
 bool ProfileFile::writeValue(const QString& section, const QString& key, const QString& value)
 {
-    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
-        return false;
-    const QString sectionName = profileName(section);
-    const QString keyName = profileName(key);
+    return update({{section, key, value}});
+}
+
+namespace {
+// A write of a batch, checked and encoded.
+struct PreparedWrite
+{
+    QString sectionKey; // nameKey of the section
+    QString keyKey;     // nameKey of the key
+    QByteArray sectionBytes;
+    QByteArray keyBytes;
+    QByteArray valueBytes;
+    bool onlyIfSectionExists;
+};
+
+std::optional<PreparedWrite> prepared(const ProfileFile::Write& write)
+{
+    if (breaksLine(write.section) || breaksLine(write.key) || breaksLine(write.value))
+        return std::nullopt;
+    const QString sectionName = profileName(write.section);
+    const QString keyName = profileName(write.key);
     if (sectionName.isEmpty() || keyName.isEmpty())
-        return false;
+        return std::nullopt;
     // Such a key line would read back as a section line, a comment or another key.
     if (keyName.contains(QLatin1Char('=')) || keyName.startsWith(QLatin1Char('[')) ||
         keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('#')))
-        return false;
+        return std::nullopt;
+    return PreparedWrite{sectionName.toCaseFolded(),         keyName.toCaseFolded(),
+                         CodePage::fromUnicode(sectionName), CodePage::fromUnicode(keyName),
+                         CodePage::fromUnicode(write.value), write.onlyIfSectionExists};
+}
 
-    const WantedName wantedSection(sectionName);
-    const WantedName wantedKey(keyName);
-    const QByteArray encodedValue = CodePage::fromUnicode(value);
+// A key added to a section by a batch.
+struct AddedKey
+{
+    QString keyKey;
+    QByteArray keyBytes;
+    QByteArray valueBytes;
+};
+
+// Sets the key among the added ones: a later write of a key replaces the value of an earlier one.
+void setAddedKey(std::vector<AddedKey>& keys, const PreparedWrite& write)
+{
+    for (AddedKey& key : keys) {
+        if (key.keyKey == write.keyKey) {
+            key.valueBytes = write.valueBytes;
+            return;
+        }
+    }
+    keys.push_back({write.keyKey, write.keyBytes, write.valueBytes});
+}
+
+void appendKeyLine(QByteArray& out, const QByteArray& key, const QByteArray& value)
+{
+    out.append(key);
+    out.append('=');
+    out.append(value);
+    out.append(lineEnd);
+}
+} // namespace
+
+bool ProfileFile::update(const QList<Write>& writes, const QStringList& removals)
+{
+    std::vector<PreparedWrite> changes;
+    changes.reserve(size_t(writes.size()));
+    for (const Write& write : writes) {
+        std::optional<PreparedWrite> change = prepared(write);
+        if (!change)
+            return false;
+        changes.push_back(std::move(*change));
+    }
+    QSet<QString> removed;
+    for (const QString& section : removals) {
+        // A name holding a line break cannot be in the file.
+        if (!holdsLineBreak(section) && !profileName(section).isEmpty())
+            removed.insert(nameKey(section));
+    }
+    if (changes.empty() && removed.isEmpty())
+        return true;
 
     QMutexLocker locker(&fileMutex(m_path));
-    const std::optional<QByteArray> existing = readFileForRewrite(m_path);
+    const std::optional<QByteArray> existing = readProfileForRewrite(m_path);
     if (!existing)
         return false;
     const QByteArray& bytes = *existing;
+    const char* data = bytes.constData();
     const std::vector<Line> lines = allLines(bytes);
 
-    // Locate the first section of that name, the first key of that name in it and its last key line.
-    qsizetype sectionLine = -1;
-    qsizetype keyLine = -1;
-    qsizetype lastKeyLine = -1;
+    // The sections of the file with their extent, and the names of every section and key, decoded at once.
+    struct FileSection
+    {
+        qsizetype header;
+        qsizetype lastKey; // the line new keys follow: the last key line, or the header
+        bool removed = false;
+    };
+    std::vector<FileSection> sections;
+    std::vector<qsizetype> nameOfLine(lines.size(), -1);
+    std::vector<qsizetype> sectionOfLine(lines.size(), -1);
+    BatchDecoder names(data);
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
         const Line& line = lines[size_t(i)];
         if (line.kind == Kind::Section) {
-            if (sectionLine >= 0)
-                break;
-            if (wantedSection.matches(bytes.constData(), line.nameBegin, line.nameEnd)) {
-                sectionLine = i;
-                lastKeyLine = i;
-            }
-        } else if (sectionLine >= 0 && line.kind == Kind::Key) {
-            lastKeyLine = i;
-            if (keyLine < 0 && wantedKey.matches(bytes.constData(), line.nameBegin, line.nameEnd))
-                keyLine = i;
+            sections.push_back({i, i});
+        } else if (line.kind == Kind::Key && !sections.empty()) {
+            sections.back().lastKey = i;
+        } else {
+            continue;
         }
+        nameOfLine[size_t(i)] = names.add(line.nameBegin, line.nameEnd);
+        sectionOfLine[size_t(i)] = qsizetype(sections.size()) - 1;
+    }
+    const QStringList nameTexts = names.decode();
+    const auto keyOfLine = [&](qsizetype line) { return nameKey(nameTexts[nameOfLine[size_t(line)]]); };
+
+    // The first section of each name that stays: the one the writes go to.
+    QHash<QString, qsizetype> firstSection;
+    bool removesAny = false;
+    for (qsizetype s = 0; s < qsizetype(sections.size()); ++s) {
+        const QString key = keyOfLine(sections[size_t(s)].header);
+        if (removed.contains(key)) {
+            sections[size_t(s)].removed = true;
+            removesAny = true;
+        } else if (!firstSection.contains(key)) {
+            firstSection.insert(key, s);
+        }
+    }
+    if (changes.empty() && !removesAny)
+        return true;
+
+    // Where each write goes: a new value for an existing key line, a key added to an existing section,
+    // or a key of a new section at the end.
+    QHash<qsizetype, QByteArray> newValues;               // by line
+    std::map<qsizetype, std::vector<AddedKey>> addedKeys; // by the line they follow
+    struct NewSection
+    {
+        QByteArray name;
+        std::vector<AddedKey> keys;
+    };
+    std::vector<NewSection> newSections;
+    QHash<QString, size_t> newSectionOf;
+    for (const PreparedWrite& change : changes) {
+        const auto found = firstSection.constFind(change.sectionKey);
+        if (found == firstSection.cend()) {
+            if (change.onlyIfSectionExists)
+                continue;
+            auto slot = newSectionOf.constFind(change.sectionKey);
+            if (slot == newSectionOf.cend()) {
+                newSections.push_back({change.sectionBytes, {}});
+                slot = newSectionOf.insert(change.sectionKey, newSections.size() - 1);
+            }
+            setAddedKey(newSections[*slot].keys, change);
+            continue;
+        }
+        const FileSection& section = sections[size_t(*found)];
+        qsizetype keyLine = -1;
+        for (qsizetype i = section.header + 1; i <= section.lastKey; ++i) {
+            if (lines[size_t(i)].kind == Kind::Key && keyOfLine(i) == change.keyKey) {
+                keyLine = i;
+                break;
+            }
+        }
+        if (keyLine >= 0)
+            newValues.insert(keyLine, change.valueBytes);
+        else
+            setAddedKey(addedKeys[section.lastKey], change);
     }
 
     QByteArray out;
-    out.reserve(bytes.size() + 2 * qsizetype(lines.size()) + wantedSection.bytes().size() +
-                wantedKey.bytes().size() + encodedValue.size() + 8);
+    out.reserve(bytes.size() + 2 * qsizetype(lines.size()) + 64 * qsizetype(changes.size()) + 8);
+    bool removing = false;
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
         const Line& line = lines[size_t(i)];
-        if (i == keyLine) {
-            // The stored name keeps its spelling and indentation; only the value changes.
-            out.append(bytes.constData() + line.begin, line.nameEnd - line.begin);
-            out.append('=');
-            out.append(encodedValue);
-            out.append(lineEnd);
+        if (line.kind == Kind::Section)
+            removing = sections[size_t(sectionOfLine[size_t(i)])].removed;
+        if (removing)
             continue;
-        }
-        appendLine(out, bytes, line);
-        if (keyLine < 0 && i == lastKeyLine) {
-            out.append(wantedKey.bytes());
+        const auto value = newValues.constFind(i);
+        if (value != newValues.cend()) {
+            // The stored name keeps its spelling and indentation; only the value changes.
+            out.append(data + line.begin, line.nameEnd - line.begin);
             out.append('=');
-            out.append(encodedValue);
+            out.append(*value);
             out.append(lineEnd);
+        } else {
+            appendLine(out, bytes, line);
+        }
+        const auto added = addedKeys.find(i);
+        if (added != addedKeys.end()) {
+            for (const AddedKey& key : added->second)
+                appendKeyLine(out, key.keyBytes, key.valueBytes);
         }
     }
-    if (sectionLine < 0) {
+    for (const NewSection& section : newSections) {
         out.append('[');
-        out.append(wantedSection.bytes());
+        out.append(section.name);
         out.append(']');
         out.append(lineEnd);
-        out.append(wantedKey.bytes());
-        out.append('=');
-        out.append(encodedValue);
-        out.append(lineEnd);
+        for (const AddedKey& key : section.keys)
+            appendKeyLine(out, key.keyBytes, key.valueBytes);
     }
     return writeFileAtomically(m_path, out);
+}
+
+bool ProfileFile::fileTooLarge() const
+{
+    return FileSystem::kindOf(m_path) == FileSystem::Kind::File && QFileInfo(m_path).size() > maxFileBytes;
+}
+
+void ProfileFile::forEachValue(const QString& key,
+                               const std::function<bool(const QString&, const QString&)>& visit) const
+{
+    const QString keyName = profileName(key);
+    if (keyName.isEmpty())
+        return;
+    const QByteArray bytes = readProfileBytes(m_path);
+    const WantedName wantedKey(keyName);
+    QSet<QString> seen;
+    QString section;
+    bool inSection = false;
+    LineReader reader(bytes);
+    Line line;
+    while (reader.next(line)) {
+        if (line.kind == Kind::Section) {
+            section = profileName(decodeName(reader.data() + line.nameBegin, line.nameEnd - line.nameBegin));
+            const QString sectionKey = section.toCaseFolded();
+            // Only the first section of a name counts, and it counts once: after its key was seen too.
+            inSection = !section.isEmpty() && !seen.contains(sectionKey);
+            seen.insert(sectionKey);
+        } else if (inSection && line.kind == Kind::Key &&
+                   wantedKey.matches(reader.data(), line.nameBegin, line.nameEnd)) {
+            inSection = false; // the first key of that name wins
+            if (!visit(section, valueOf(reader.data(), line)))
+                return;
+        }
+    }
 }
 
 namespace {
@@ -426,7 +623,7 @@ private:
 
 QStringList ProfileFile::sectionNames() const
 {
-    const QByteArray bytes = readFileBytes(m_path);
+    const QByteArray bytes = readProfileBytes(m_path);
     QStringList names;
     UniqueNames unique;
     LineReader reader(bytes);
@@ -444,46 +641,16 @@ QStringList ProfileFile::sectionNames() const
 
 bool ProfileFile::removeSection(const QString& section)
 {
-    const QString sectionName = profileName(section);
-    if (sectionName.isEmpty())
+    if (profileName(section).isEmpty())
         return false;
-    if (holdsLineBreak(section))
-        return true; // no such section can be in the file
-    const WantedName wantedSection(sectionName);
-
-    QMutexLocker locker(&fileMutex(m_path));
-    const std::optional<QByteArray> existing = readFileForRewrite(m_path);
-    if (!existing)
-        return false;
-    const QByteArray& bytes = *existing;
-    if (bytes.isEmpty())
-        return true;
-
-    // Every section of that name goes, duplicates included, so that no older copy comes back into view.
-    QByteArray out;
-    out.reserve(bytes.size() + 1024);
-    bool removing = false;
-    bool removedAny = false;
-    LineReader reader(bytes);
-    Line line;
-    while (reader.next(line)) {
-        if (line.kind == Kind::Section) {
-            removing = wantedSection.matches(bytes.constData(), line.nameBegin, line.nameEnd);
-            removedAny = removedAny || removing;
-        }
-        if (!removing)
-            appendLine(out, bytes, line);
-    }
-    if (!removedAny)
-        return true;
-    return writeFileAtomically(m_path, out);
+    return update({}, {section});
 }
 
 QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
 {
-    const QByteArray bytes = readFileBytes(m_path);
+    const QByteArray bytes = readProfileBytes(m_path);
     const char* data = bytes.constData();
-    const QString wantedKey = profileName(onlyKey);
+    const QString wantedKey = nameKey(onlyKey);
 
     // First pass over the bytes: where the names and values are. All names are then decoded at once,
     // and only the values that are kept are decoded, again at once.
@@ -531,10 +698,11 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
             QString keyName = profileName(nameTexts[key.name]);
             if (keyName.isEmpty())
                 continue;
-            if (!wantedKey.isEmpty() && keyName.compare(wantedKey, Qt::CaseInsensitive) != 0)
+            const QString keyKey = keyName.toCaseFolded();
+            if (!wantedKey.isEmpty() && keyKey != wantedKey)
                 continue;
             const bool duplicate = std::any_of(out.keys.cbegin(), out.keys.cend(), [&](const auto& pair) {
-                return pair.first.compare(keyName, Qt::CaseInsensitive) == 0;
+                return pair.first.toCaseFolded() == keyKey;
             });
             if (duplicate)
                 continue;
@@ -556,9 +724,9 @@ QList<ProfileFile::Section> ProfileFile::sections(const QString& onlyKey) const
 
 QString ProfileFile::Section::value(const QString& key) const
 {
-    const QString wanted = profileName(key);
+    const QString wanted = nameKey(key);
     for (const auto& [keyName, text] : keys) {
-        if (keyName.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (keyName.toCaseFolded() == wanted)
             return text;
     }
     return {};
@@ -569,4 +737,14 @@ QString profileName(const QString& name)
     // QString::trimmed removes exactly the characters of QChar::isSpace: ASCII blanks, tabs and every
     // Unicode space separator, the no-break space and the ideographic space included.
     return name.trimmed();
+}
+
+QString nameKey(const QString& name)
+{
+    return profileName(name).toCaseFolded();
+}
+
+bool isSameName(const QString& a, const QString& b)
+{
+    return nameKey(a) == nameKey(b);
 }

@@ -1,14 +1,14 @@
 #include "EventEditorWindow.h"
 
 #include "DialogTitleStrip.h"
+#include "EscapeCloses.h"
+#include "EventStore.h"
 #include "MessageWindow.h"
-#include "ProfileFile.h"
 #include "Toast.h"
 #include "UiStyle.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,63 +42,65 @@ EventEditorWindow::EventEditorWindow(QWidget* mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(UiStyle::pageStyleSheet());
     const DialogTitleStrip strip = addDialogTitleStrip(this, windowWidth, margin);
-    titleLabel = strip.titleLabel;
-    closeButton = strip.closeButton;
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    connect(closeButton, &QToolButton::clicked, this, &EventEditorWindow::closeAskingFirst);
+    m_titleLabel = strip.titleLabel;
+    m_closeButton = strip.closeButton;
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_closeButton, &QToolButton::clicked, this, &EventEditorWindow::closeAskingFirst);
+    closeOnEscape(this, [this] { closeAskingFirst(); });
 
     const int right = windowWidth - margin;
     int y = 64;
-    nameEdit = addEdit(frame(), QStringLiteral("比赛名称"), true, margin, y, right);
-    typeEdit = addEdit(frame(), QStringLiteral("比赛类型"), true, margin, y += rowStep, right);
-    linkEdit = addEdit(frame(), QStringLiteral("比赛链接"), false, margin, y += rowStep, right);
-    notesEdit = addEdit(frame(), QStringLiteral("其他说明"), false, margin, y += rowStep, right);
+    m_nameEdit = addEdit(frame(), QStringLiteral("比赛名称"), true, margin, y, right);
+    m_typeEdit = addEdit(frame(), QStringLiteral("比赛类型"), true, margin, y += rowStep, right);
+    m_linkEdit = addEdit(frame(), QStringLiteral("比赛链接"), false, margin, y += rowStep, right);
+    m_notesEdit = addEdit(frame(), QStringLiteral("其他说明"), false, margin, y += rowStep, right);
 
-    timesGroup = new QGroupBox(QStringLiteral("赛事时间"), frame());
-    timesGroup->setObjectName(QStringLiteral("赛事时间"));
+    m_timesGroup = new QGroupBox(QStringLiteral("赛事时间"), frame());
+    m_timesGroup->setObjectName(QStringLiteral("赛事时间"));
     const int groupTop = y + rowStep + 4;
     const int groupPadding = 16;
     const int groupWidth = right - margin;
-    timeHint = new QLabel(QStringLiteral("时间填写规范：2024年08月01日 18:45"), timesGroup);
-    timeHint->setObjectName(QStringLiteral("标签EX_时间规范"));
-    timeHint->setProperty("caption", true);
-    timeHint->setGeometry(groupPadding + markWidth, 28, groupWidth - 2 * groupPadding - markWidth, 20);
+    m_timeHint = new QLabel(QStringLiteral("时间填写规范：2024年08月01日 18:45"), m_timesGroup);
+    m_timeHint->setObjectName(QStringLiteral("标签EX_时间规范"));
+    m_timeHint->setProperty("caption", true);
+    m_timeHint->setGeometry(groupPadding + markWidth, 28, groupWidth - 2 * groupPadding - markWidth, 20);
     int inner = 56;
     const auto timeEdit = [&](const QString& caption) {
-        QLineEdit* edit = addEdit(timesGroup, caption, false, groupPadding, inner, groupWidth - groupPadding);
+        QLineEdit* edit =
+            addEdit(m_timesGroup, caption, false, groupPadding, inner, groupWidth - groupPadding);
         // The form the hint asks for, as an example in the empty box.
         edit->setPlaceholderText(QStringLiteral("2024年08月01日 18:45"));
         inner += rowStep;
         return edit;
     };
-    registrationStartEdit = timeEdit(QStringLiteral("报名开始"));
-    registrationEndEdit = timeEdit(QStringLiteral("报名截止"));
-    competitionStartEdit = timeEdit(QStringLiteral("比赛开始"));
-    competitionEndEdit = timeEdit(QStringLiteral("比赛结束"));
+    m_registrationStartEdit = timeEdit(QStringLiteral("报名开始"));
+    m_registrationEndEdit = timeEdit(QStringLiteral("报名截止"));
+    m_competitionStartEdit = timeEdit(QStringLiteral("比赛开始"));
+    m_competitionEndEdit = timeEdit(QStringLiteral("比赛结束"));
     const int groupHeight = inner - rowStep + editHeight + 14;
-    timesGroup->setGeometry(margin, groupTop, groupWidth, groupHeight);
+    m_timesGroup->setGeometry(margin, groupTop, groupWidth, groupHeight);
 
     const int buttonTop = groupTop + groupHeight + 14;
-    requiredHint = new QLabel(QStringLiteral("标记 * 为必填项，未知填“未知”即可"), frame());
-    requiredHint->setObjectName(QStringLiteral("标签EX_必填说明"));
-    requiredHint->setProperty("caption", true);
-    requiredHint->setGeometry(margin, buttonTop, right - margin - buttonWidth - 12, buttonHeight);
+    m_requiredHint = new QLabel(QStringLiteral("标记 * 为必填项，未知填“未知”即可"), frame());
+    m_requiredHint->setObjectName(QStringLiteral("标签EX_必填说明"));
+    m_requiredHint->setProperty("caption", true);
+    m_requiredHint->setGeometry(margin, buttonTop, right - margin - buttonWidth - 12, buttonHeight);
 
-    saveButton =
+    m_saveButton =
         UiStyle::createAccentButton(QStringLiteral("按钮EX_添加赛事"), QStringLiteral("保存赛事"), frame());
-    saveButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_saveButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     // Enter on the focused button saves, as a click does; Enter in an edit box never reaches it.
-    saveButton->setAutoDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, &EventEditorWindow::save);
+    m_saveButton->setAutoDefault(true);
+    connect(m_saveButton, &QPushButton::clicked, this, &EventEditorWindow::save);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
 
     const QList<QLineEdit*> order = edits();
     for (qsizetype i = 0; i < order.size(); ++i) {
-        QWidget* next = i + 1 < order.size() ? static_cast<QWidget*>(order[i + 1]) : saveButton;
+        QWidget* next = i + 1 < order.size() ? static_cast<QWidget*>(order[i + 1]) : m_saveButton;
         setTabOrder(order[i], next);
         connect(order[i], &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
     }
-    nameEdit->setFocus();
+    m_nameEdit->setFocus();
 }
 
 QLineEdit* EventEditorWindow::addEdit(QWidget* container, const QString& caption, bool required, int x, int y,
@@ -130,42 +132,40 @@ QLineEdit* EventEditorWindow::addEdit(QWidget* container, const QString& caption
 
 QList<QLineEdit*> EventEditorWindow::edits() const
 {
-    return {nameEdit,
-            typeEdit,
-            linkEdit,
-            notesEdit,
-            registrationStartEdit,
-            registrationEndEdit,
-            competitionStartEdit,
-            competitionEndEdit};
+    return {m_nameEdit,
+            m_typeEdit,
+            m_linkEdit,
+            m_notesEdit,
+            m_registrationStartEdit,
+            m_registrationEndEdit,
+            m_competitionStartEdit,
+            m_competitionEndEdit};
 }
 
 EditorFields EventEditorWindow::fields() const
 {
-    return {nameEdit->text(),
-            typeEdit->text(),
-            linkEdit->text(),
-            notesEdit->text(),
-            registrationStartEdit->text(),
-            registrationEndEdit->text(),
-            competitionStartEdit->text(),
-            competitionEndEdit->text()};
+    return {m_nameEdit->text(),
+            m_typeEdit->text(),
+            m_linkEdit->text(),
+            m_notesEdit->text(),
+            {m_registrationStartEdit->text(), m_registrationEndEdit->text(), m_competitionStartEdit->text(),
+             m_competitionEndEdit->text()}};
 }
 
 void EventEditorWindow::setFields(const EditorFields& values)
 {
-    nameEdit->setText(values.name);
-    typeEdit->setText(values.type);
-    linkEdit->setText(values.link);
-    notesEdit->setText(values.notes);
-    registrationStartEdit->setText(values.registrationStart);
-    registrationEndEdit->setText(values.registrationEnd);
-    competitionStartEdit->setText(values.competitionStart);
-    competitionEndEdit->setText(values.competitionEnd);
+    m_nameEdit->setText(values.name);
+    m_typeEdit->setText(values.type);
+    m_linkEdit->setText(values.link);
+    m_notesEdit->setText(values.notes);
+    m_registrationStartEdit->setText(values.times.registrationStart);
+    m_registrationEndEdit->setText(values.times.registrationEnd);
+    m_competitionStartEdit->setText(values.times.competitionStart);
+    m_competitionEndEdit->setText(values.times.competitionEnd);
     for (QLineEdit* edit : edits())
         edit->setCursorPosition(0);
     m_opened = fields();
-    nameEdit->setFocus();
+    m_nameEdit->setFocus();
 }
 
 bool EventEditorWindow::hasUnsavedInput() const
@@ -176,7 +176,7 @@ bool EventEditorWindow::hasUnsavedInput() const
 void EventEditorWindow::save()
 {
     const EditorFields typed = fields();
-    const ActionOutcome outcome = EventActions::saveEditedEvent(typed);
+    const ActionOutcome outcome = EventActions::saveEditedEvent(typed, m_opened.name);
     if (!outcome.ok) {
         // The toast waits while events go on; nothing follows it.
         showErrorToast(this, outcome.error);
@@ -184,7 +184,7 @@ void EventEditorWindow::save()
     }
     const QPointer<QWidget> mainWindow = m_mainWindow;
     m_opened = typed;
-    emit saved(profileName(typed.name));
+    emit saved(EventStore::storedName(typed.name));
     m_closeConfirmed = true;
     close();
     // The window is on its way out: only the main window is used from here on.
@@ -212,16 +212,6 @@ bool EventEditorWindow::closeAskingFirst()
     m_closeConfirmed = true;
     close();
     return true;
-}
-
-void EventEditorWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        closeAskingFirst();
-        return;
-    }
-    FramelessWindow::keyPressEvent(event);
 }
 
 void EventEditorWindow::closeEvent(QCloseEvent* event)

@@ -32,44 +32,60 @@ public:
     // The edit boxes in form order: name, type, link, notes, then the four times.
     QList<QLineEdit*> edits() const;
     EditorFields fields() const;
-    // Puts the texts into the edit boxes; from now on they count as not typed.
+    // Puts the texts into the edit boxes; from now on they count as not typed. A name given is the
+    // event being edited: a save under another name moves that event (EventActions::saveEditedEvent).
     void setFields(const EditorFields& fields);
     // Whether the edit boxes hold something else than what they were opened with.
     bool hasUnsavedInput() const;
 
-    // The save button: saves through EventActions::saveEditedEvent. On success emits saved(), closes
-    // and reports "赛事保存成功！" on the main window; otherwise reports the error on this window and stays
-    // open with what was typed.
+    // The save button: saves through EventActions::saveEditedEvent, the event the editor was opened on
+    // being the name given to setFields. On success emits saved(), closes and reports "赛事保存成功！" on
+    // the main window; otherwise reports the error on this window and stays open with what was typed.
     void save();
 
     // Closes the window, asking first whether to drop what was typed when something was typed. True
     // when the window was closed.
     bool closeAskingFirst();
 
-    QLabel* titleLabel = nullptr;
-    QToolButton* closeButton = nullptr;
-    QLineEdit* nameEdit = nullptr;  // 编辑框EX_比赛名称
-    QLineEdit* typeEdit = nullptr;  // 编辑框EX_比赛类型
-    QLineEdit* linkEdit = nullptr;  // 编辑框EX_比赛链接
-    QLineEdit* notesEdit = nullptr; // 编辑框EX_其他说明
-    QGroupBox* timesGroup = nullptr;
-    QLineEdit* registrationStartEdit = nullptr; // 编辑框EX_报名开始
-    QLineEdit* registrationEndEdit = nullptr;   // 编辑框EX_报名截止
-    QLineEdit* competitionStartEdit = nullptr;  // 编辑框EX_比赛开始
-    QLineEdit* competitionEndEdit = nullptr;    // 编辑框EX_比赛结束
-    QLabel* timeHint = nullptr;
-    QLabel* requiredHint = nullptr;
-    QPushButton* saveButton = nullptr; // 按钮EX_添加赛事
+    // The controls, for the windows that place them and for tests.
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    QLineEdit* nameEdit() const { return m_nameEdit; }   // 编辑框EX_比赛名称
+    QLineEdit* typeEdit() const { return m_typeEdit; }   // 编辑框EX_比赛类型
+    QLineEdit* linkEdit() const { return m_linkEdit; }   // 编辑框EX_比赛链接
+    QLineEdit* notesEdit() const { return m_notesEdit; } // 编辑框EX_其他说明
+    QGroupBox* timesGroup() const { return m_timesGroup; }
+    QLineEdit* registrationStartEdit() const { return m_registrationStartEdit; } // 编辑框EX_报名开始
+    QLineEdit* registrationEndEdit() const { return m_registrationEndEdit; }     // 编辑框EX_报名截止
+    QLineEdit* competitionStartEdit() const { return m_competitionStartEdit; }   // 编辑框EX_比赛开始
+    QLineEdit* competitionEndEdit() const { return m_competitionEndEdit; }       // 编辑框EX_比赛结束
+    QLabel* timeHint() const { return m_timeHint; }
+    QLabel* requiredHint() const { return m_requiredHint; }
+    QPushButton* saveButton() const { return m_saveButton; } // 按钮EX_添加赛事
 
 signals:
     // After a successful save, before the window closes; `name` is the name the event was saved under.
     void saved(const QString& name);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel* m_titleLabel = nullptr;
+    QToolButton* m_closeButton = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_typeEdit = nullptr;
+    QLineEdit* m_linkEdit = nullptr;
+    QLineEdit* m_notesEdit = nullptr;
+    QGroupBox* m_timesGroup = nullptr;
+    QLineEdit* m_registrationStartEdit = nullptr;
+    QLineEdit* m_registrationEndEdit = nullptr;
+    QLineEdit* m_competitionStartEdit = nullptr;
+    QLineEdit* m_competitionEndEdit = nullptr;
+    QLabel* m_timeHint = nullptr;
+    QLabel* m_requiredHint = nullptr;
+    QPushButton* m_saveButton = nullptr;
+
     QLineEdit* addEdit(QWidget* container, const QString& caption, bool required, int x, int y, int right);
 
     QPointer<QWidget> m_mainWindow;

@@ -11,6 +11,7 @@
 #include "EventStore.h"
 #include "MessageWindow.h"
 #include "ModalWait.h"
+#include "ProfileFile.h"
 #include "Toast.h"
 #include "UiStyle.h"
 #include "UiThread.h"
@@ -82,9 +83,9 @@ void markReminder(QTreeWidgetItem* item, bool reminded)
 
 QTreeWidgetItem* rowItem(const EventRow& row)
 {
-    auto* item = new QTreeWidgetItem(QStringList{row.name, row.registrationStart, row.registrationEnd,
-                                                 row.competitionStart, row.competitionEnd,
-                                                 row.status.isEmpty() ? statusUnknownText : row.status});
+    auto* item = new QTreeWidgetItem(QStringList{
+        row.name, row.times.registrationStart, row.times.registrationEnd, row.times.competitionStart,
+        row.times.competitionEnd, row.status.isEmpty() ? statusUnknownText : row.status});
     markReminder(item, row.reminded);
     return item;
 }
@@ -98,10 +99,10 @@ PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
     UiStyle::stylePage(this);
     resize(pageWidth, pageHeight);
 
-    heading = new QLabel(QStringLiteral("我的赛事"), this);
-    heading->setObjectName(QStringLiteral("标题"));
-    heading->setGeometry(margin, buttonTop, 200, buttonHeight);
-    heading->setFont(UiStyle::pixelFont(20, true));
+    m_heading = new QLabel(QStringLiteral("我的赛事"), this);
+    m_heading->setObjectName(QStringLiteral("标题"));
+    m_heading->setGeometry(margin, buttonTop, 200, buttonHeight);
+    m_heading->setFont(UiStyle::pixelFont(20, true));
 
     // The buttons from the right edge leftwards: refresh last, as on the competition pages.
     struct ButtonSpec
@@ -112,13 +113,13 @@ PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
         const char* tip;
     };
     const ButtonSpec buttons[] = {
-        {&refreshButton, "按钮EX8", "刷新", nullptr},
-        {&exportButton, "按钮EX_导出日历", "导出日历", "把我的赛事导出为日历文件（.ics）"},
-        {&reminderButton, "按钮EX_微信提醒", "微信提醒", "把选中的赛事加入或移出微信提醒"},
-        {&detailsButton, "按钮EX6", "查看详情", nullptr},
-        {&deleteButton, "按钮EX7", "删除赛事", nullptr},
-        {&modifyButton, "按钮EX_修改赛事", "修改赛事", nullptr},
-        {&addButton, "按钮EX_添加赛事", "添加赛事", nullptr},
+        {&m_refreshButton, "按钮EX8", "刷新", nullptr},
+        {&m_exportButton, "按钮EX_导出日历", "导出日历", "把我的赛事导出为日历文件（.ics）"},
+        {&m_reminderButton, "按钮EX_微信提醒", "微信提醒", "把选中的赛事加入或移出微信提醒"},
+        {&m_detailsButton, "按钮EX6", "查看详情", nullptr},
+        {&m_deleteButton, "按钮EX7", "删除赛事", nullptr},
+        {&m_modifyButton, "按钮EX_修改赛事", "修改赛事", nullptr},
+        {&m_addButton, "按钮EX_添加赛事", "添加赛事", nullptr},
     };
     int right = pageWidth - margin;
     for (const ButtonSpec& spec : buttons) {
@@ -131,25 +132,25 @@ PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
         *spec.member = button;
     }
     // Tab follows the buttons from left to right.
-    setTabOrder(addButton, modifyButton);
-    setTabOrder(modifyButton, deleteButton);
-    setTabOrder(deleteButton, detailsButton);
-    setTabOrder(detailsButton, reminderButton);
-    setTabOrder(reminderButton, exportButton);
-    setTabOrder(exportButton, refreshButton);
+    setTabOrder(m_addButton, m_modifyButton);
+    setTabOrder(m_modifyButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_detailsButton);
+    setTabOrder(m_detailsButton, m_reminderButton);
+    setTabOrder(m_reminderButton, m_exportButton);
+    setTabOrder(m_exportButton, m_refreshButton);
 
     m_list = createCompetitionList(QStringLiteral("超级列表框EX3"), QStringLiteral("我的赛事"), this);
     m_list->setGeometry(margin, listTop, pageWidth - 2 * margin, pageHeight - listTop - margin);
     setUpCompetitionColumns(nullptr, nullptr, m_list);
-    setTabOrder(refreshButton, m_list);
+    setTabOrder(m_refreshButton, m_list);
 
-    connect(addButton, &QPushButton::clicked, this, &PersonalEventList::addEvent);
-    connect(modifyButton, &QPushButton::clicked, this, &PersonalEventList::modifyEvent);
-    connect(deleteButton, &QPushButton::clicked, this, &PersonalEventList::deleteEvent);
-    connect(refreshButton, &QPushButton::clicked, this, &PersonalEventList::refreshAndReport);
-    connect(detailsButton, &QPushButton::clicked, this, &PersonalEventList::showDetails);
-    connect(reminderButton, &QPushButton::clicked, this, &PersonalEventList::toggleReminder);
-    connect(exportButton, &QPushButton::clicked, this, &PersonalEventList::exportCalendar);
+    connect(m_addButton, &QPushButton::clicked, this, &PersonalEventList::addEvent);
+    connect(m_modifyButton, &QPushButton::clicked, this, &PersonalEventList::modifyEvent);
+    connect(m_deleteButton, &QPushButton::clicked, this, &PersonalEventList::deleteEvent);
+    connect(m_refreshButton, &QPushButton::clicked, this, &PersonalEventList::refreshAndReport);
+    connect(m_detailsButton, &QPushButton::clicked, this, &PersonalEventList::showDetails);
+    connect(m_reminderButton, &QPushButton::clicked, this, &PersonalEventList::toggleReminder);
+    connect(m_exportButton, &QPushButton::clicked, this, &PersonalEventList::exportCalendar);
     // Enter on a row or a double-click on it views the event, as the details button does.
     connect(m_list, &QAbstractItemView::activated, this, &PersonalEventList::showDetails);
 }
@@ -232,7 +233,7 @@ EventEditorWindow* PersonalEventList::editorForNewContent()
         refresh();
         for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = m_list->topLevelItem(row);
-            if (item->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            if (isSameName(item->text(0), name)) {
                 m_list->setCurrentItem(item);
                 break;
             }
@@ -261,8 +262,7 @@ void PersonalEventList::modifyEvent()
     if (!editor)
         return;
     const PersonalEvent event = EventStore::readEvent(name);
-    editor->setFields({name, event.比赛类型, event.比赛链接, event.其他说明, event.报名开始, event.报名截止,
-                       event.比赛开始, event.比赛结束});
+    editor->setFields({name, event.比赛类型, event.比赛链接, event.其他说明, event.times});
     editor->present();
 }
 
@@ -373,8 +373,7 @@ void PersonalEventList::exportCalendar()
     QList<CalendarExport::Event> events;
     const QList<PersonalEvent> stored = EventStore::readAllEvents();
     for (const PersonalEvent& event : stored)
-        events.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.报名开始,
-                       event.报名截止, event.比赛开始, event.比赛结束});
+        events.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.times});
     const int windows = CalendarExport::windowCount(events);
     if (windows == 0) {
         showErrorToast(m_mainWindow, QStringLiteral("没有可导出的赛事时间！"));

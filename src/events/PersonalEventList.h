@@ -58,16 +58,26 @@ public:
     void toggleReminder();
     void exportCalendar();
 
-    QLabel* heading = nullptr;
-    QPushButton* addButton = nullptr;      // 按钮EX_添加赛事
-    QPushButton* modifyButton = nullptr;   // 按钮EX_修改赛事
-    QPushButton* deleteButton = nullptr;   // 按钮EX7
-    QPushButton* refreshButton = nullptr;  // 按钮EX8
-    QPushButton* detailsButton = nullptr;  // 按钮EX6
-    QPushButton* reminderButton = nullptr; // 按钮EX_微信提醒
-    QPushButton* exportButton = nullptr;   // 按钮EX_导出日历
+    // The controls, for the windows that place them and for tests.
+    QLabel* heading() const { return m_heading; }
+    QPushButton* addButton() const { return m_addButton; }           // 按钮EX_添加赛事
+    QPushButton* modifyButton() const { return m_modifyButton; }     // 按钮EX_修改赛事
+    QPushButton* deleteButton() const { return m_deleteButton; }     // 按钮EX7
+    QPushButton* refreshButton() const { return m_refreshButton; }   // 按钮EX8
+    QPushButton* detailsButton() const { return m_detailsButton; }   // 按钮EX6
+    QPushButton* reminderButton() const { return m_reminderButton; } // 按钮EX_微信提醒
+    QPushButton* exportButton() const { return m_exportButton; }     // 按钮EX_导出日历
 
 private:
+    QLabel* m_heading = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_modifyButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QPushButton* m_detailsButton = nullptr;
+    QPushButton* m_reminderButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+
     void showRows(const QList<EventRow>& rows);
     // The open editor, or a new one; false when an open editor holds typing the user chose to keep.
     EventEditorWindow* editorForNewContent();

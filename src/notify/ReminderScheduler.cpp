@@ -1,16 +1,13 @@
 #include "ReminderScheduler.h"
 
+#include "Background.h"
 #include "EventStatus.h"
 #include "EventStore.h"
-#include "OffThreadCall.h"
 #include "ProfileFile.h"
 #include "PushClient.h"
 #include "ReminderList.h"
-#include "RuntimeSwitches.h"
 #include "SettingsStore.h"
 
-#include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -39,17 +36,22 @@ ReminderPasses passesOf(ReminderKind kind)
             {EventKeys::比赛结束, QStringLiteral("比赛结束!"), QStringLiteral("比赛结束时间：")}};
 }
 
-void appendDue(QList<ReminderMessage>& messages, const QList<ProfileFile::Section>& sections,
-               const ReminderPass& pass)
+// Adds the due times of one pass, up to `limit` messages in all; false when a due time was left out.
+bool appendDue(DueReminders& due, const ProfileFile& list, const ReminderPass& pass, int limit)
 {
-    for (const ProfileFile::Section& section : sections) {
-        const QString stored = section.value(pass.key);
+    list.forEachValue(pass.key, [&](const QString& section, const QString& stored) {
         // Read exactly as stored: the editor's form "2024年08月01日 18:45" is not readable here.
         if (minutesUntil(DateTimeText(stored)) <= 0)
-            continue;
-        const QString headline = section.name + pass.event;
-        messages.append({headline, headline + QStringLiteral("\r\n") + pass.timeCaption + stored});
-    }
+            return true;
+        if (due.messages.size() >= limit) {
+            due.cut = true;
+            return false;
+        }
+        const QString headline = section + pass.event;
+        due.messages.append({headline, headline + QStringLiteral("\r\n") + pass.timeCaption + stored});
+        return true;
+    });
+    return !due.cut;
 }
 
 } // namespace
@@ -63,6 +65,14 @@ ReminderScheduler::ReminderScheduler(QTimer* registrationTimer, QTimer* competit
     connect(competitionTimer, &QTimer::timeout, this, [this] { tick(ReminderKind::Competition); });
 }
 
+ReminderScheduler::~ReminderScheduler()
+{
+    for (const TimerState* timerState : {&m_registration, &m_competition}) {
+        if (timerState->worker)
+            timerState->worker->requestStop();
+    }
+}
+
 void ReminderScheduler::start()
 {
     m_registration.timer->start(periodMs);
@@ -71,7 +81,7 @@ void ReminderScheduler::start()
 
 void ReminderScheduler::setReminderOn(ReminderKind kind, bool on)
 {
-    flag(kind) = on;
+    *state(kind).on = on;
     if (on)
         timer(kind)->start(periodMs); // a running timer starts a fresh period
     else
@@ -80,21 +90,29 @@ void ReminderScheduler::setReminderOn(ReminderKind kind, bool on)
 
 void ReminderScheduler::tick(ReminderKind kind)
 {
-    if (!flag(kind)) {
-        timer(kind)->stop();
+    TimerState& timerState = state(kind);
+    if (!*timerState.on) {
+        timerState.timer->stop();
         return;
     }
-    TimerState& timerState = state(kind);
     if (timerState.sending)
         return; // the previous tick is still sending
     timerState.sending = true;
-    // The wait processes events: the window that owns this object may be destroyed meanwhile.
-    const QPointer<ReminderScheduler> self(this);
-    const int sent = callOffThread([kind] { return sendDueMessages(kind); });
-    if (!self)
-        return;
+    timerState.worker = runInBackground(
+        this, QStringLiteral("reminderTick"),
+        [kind, on = timerState.on] { return sendDueMessages(kind, [on] { return on->load(); }); },
+        [this, kind](TickResult result) { tickDone(kind, result); });
+}
+
+void ReminderScheduler::tickDone(ReminderKind kind, TickResult result)
+{
+    TimerState& timerState = state(kind);
     timerState.sending = false;
-    emit tickFinished(kind, sent);
+    const bool wasCut = m_registration.cut || m_competition.cut;
+    timerState.cut = result.cut;
+    emit tickFinished(kind, result.sent);
+    if (result.cut && !wasCut)
+        emit remindersCut();
 }
 
 bool ReminderScheduler::isSending(ReminderKind kind) const
@@ -107,35 +125,39 @@ QTimer* ReminderScheduler::timer(ReminderKind kind) const
     return state(kind).timer;
 }
 
-std::atomic<bool>& ReminderScheduler::flag(ReminderKind kind)
+bool ReminderScheduler::isReminderOn(ReminderKind kind) const
 {
-    return kind == ReminderKind::Registration ? RuntimeSwitches::registrationReminderOn
-                                              : RuntimeSwitches::competitionReminderOn;
+    return *state(kind).on;
 }
 
-QList<ReminderMessage> ReminderScheduler::dueMessages(ReminderKind kind, const QString& reminderListPath)
+DueReminders ReminderScheduler::dueMessages(ReminderKind kind, const QString& reminderListPath, int limit)
 {
-    const QList<ProfileFile::Section> sections = ProfileFile(reminderListPath).sections();
+    const ProfileFile list(reminderListPath);
+    DueReminders due;
+    if (list.fileTooLarge()) {
+        due.cut = true;
+        return due;
+    }
     const ReminderPasses passes = passesOf(kind);
-    QList<ReminderMessage> messages;
-    appendDue(messages, sections, passes.first);
-    appendDue(messages, sections, passes.second);
-    return messages;
+    if (appendDue(due, list, passes.first, limit))
+        appendDue(due, list, passes.second, limit);
+    return due;
 }
 
-int ReminderScheduler::sendDueMessages(ReminderKind kind)
+ReminderScheduler::TickResult ReminderScheduler::sendDueMessages(ReminderKind kind,
+                                                                 const std::function<bool()>& stillOn)
 {
     const QString endpoint = SettingsStore::read(SettingsStore::Setting::接口);
-    const QList<ReminderMessage> messages = dueMessages(kind, ReminderList::profilePath());
-    int sent = 0;
-    for (const ReminderMessage& message : messages) {
+    const DueReminders due = dueMessages(kind, ReminderList::profilePath());
+    TickResult result{0, due.cut};
+    for (const ReminderMessage& message : due.messages) {
         // Turned off or shutting down: the rest of the tick is dropped.
-        if (!flag(kind) || QThread::currentThread()->isInterruptionRequested())
+        if (!stillOn() || Worker::stopRequested())
             break;
         PushClient::send(endpoint, message.title, message.content);
-        ++sent;
+        ++result.sent;
     }
-    return sent;
+    return result;
 }
 
 ReminderScheduler::TimerState& ReminderScheduler::state(ReminderKind kind)

@@ -2,10 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class QTimer;
+class Worker;
 
 // The two reminder timers: one pushes the registration times of the reminder list, the other the
 // competition times.
@@ -23,6 +27,15 @@ struct ReminderMessage
     bool operator==(const ReminderMessage&) const = default;
 };
 
+// The pushes of one tick, and whether the list held more than one tick may send (or was too large to
+// read at all).
+struct DueReminders
+{
+    QList<ReminderMessage> messages;
+    bool cut = false;
+    bool operator==(const DueReminders&) const = default;
+};
+
 // What the two reminder timers do at every tick, apart from the timers themselves (which belong to the
 // main window and are handed in).
 //
@@ -32,18 +45,25 @@ struct ReminderMessage
 // section in file order, then the second key of every section. Nothing records what was sent, so a
 // time that stays ahead is pushed again at every tick. Failed pushes are not reported.
 //
-// The pushes of a tick go out on a worker thread while the calling (user-interface) thread keeps
-// processing its events, so a tick with many due times never freezes the window. A timer whose tick
-// is still sending when it fires again skips that tick; the next one comes a period later.
+// The pushes of a tick go out on a worker thread, so a tick with many due times never holds the
+// window. A timer whose tick is still sending when it fires again skips that tick; the next one comes a
+// period later. One tick sends at most maxMessagesPerTick pushes and reads the list without holding it
+// whole in memory; a list that holds more (or is larger than a profile file may be) is cut, which
+// remindersCut() tells once.
 class ReminderScheduler : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int periodMs = 60000;
+    static constexpr int maxMessagesPerTick = 100;
+    // The error toast of the main window when the reminder list is cut (short: a toast is one line).
+    static inline const QString cutNotice = QStringLiteral("微信提醒过多，部分未发送！");
 
     // Connects each timer's timeout to its tick. The timers stay where they are (their parent owns
     // them); both must outlive this object or be destroyed with it.
     ReminderScheduler(QTimer* registrationTimer, QTimer* competitionTimer, QObject* parent = nullptr);
+    // Asks a tick still sending to stop; its result is dropped.
+    ~ReminderScheduler() override;
 
     // Starts both timers with the design period whatever their flags: a timer whose flag is still
     // clear at its first tick stops itself there.
@@ -54,37 +74,52 @@ public:
     // nothing more.
     void setReminderOn(ReminderKind kind, bool on);
 
-    // One tick of the timer of `kind`, as its timeout runs it. Returns when the tick's pushes have
-    // been sent (events are processed meanwhile), or at once when its flag is clear or a tick of the
-    // same kind is still sending.
+    // One tick of the timer of `kind`, as its timeout runs it: starts sending the tick's pushes on a
+    // worker and returns; tickFinished() tells when they are sent. Does nothing when a tick of the same
+    // kind is still sending; stops the timer when its flag is clear.
     void tick(ReminderKind kind);
 
     bool isSending(ReminderKind kind) const;
     QTimer* timer(ReminderKind kind) const;
 
-    // The run-time flag of `kind` (registrationReminderOn or competitionReminderOn).
-    static std::atomic<bool>& flag(ReminderKind kind);
+    // Whether the switch of `kind` is on (it starts off with every run).
+    bool isReminderOn(ReminderKind kind) const;
 
     // The pushes a tick of `kind` sends now, in the order they go out, from the reminder list at
-    // `reminderListPath`. A missing file gives none; a time that is missing, unreadable (read as
-    // written, e.g. "2024年08月01日18时45分" or "2024-08-01 18:45") or less than a minute ahead is left out.
-    static QList<ReminderMessage> dueMessages(ReminderKind kind, const QString& reminderListPath);
+    // `reminderListPath`: at most `limit`, cut when more are due. A missing file gives none; a time that
+    // is missing, unreadable (read as written, e.g. "2024年08月01日18时45分" or "2024-08-01 18:45") or less
+    // than a minute ahead is left out.
+    static DueReminders dueMessages(ReminderKind kind, const QString& reminderListPath,
+                                    int limit = maxMessagesPerTick);
 
+    // What a tick did: the pushes sent (whatever their answers) and whether its list was cut.
+    struct TickResult
+    {
+        int sent = 0;
+        bool cut = false;
+    };
     // Pushes the due messages of `kind` to the saved endpoint, one after another on the calling thread,
-    // while the flag of `kind` stays set and the thread is not asked to stop. Returns how many were sent
-    // (whatever their answers).
-    static int sendDueMessages(ReminderKind kind);
+    // while `stillOn` holds and the thread is not asked to stop.
+    static TickResult sendDueMessages(ReminderKind kind, const std::function<bool()>& stillOn);
 
 signals:
     // A tick of `kind` has finished sending `sent` pushes.
     void tickFinished(ReminderKind kind, int sent);
+    // A tick found more due pushes than it may send, or a list too large to read. Told once when that
+    // begins; told again only once the ticks of both kinds have seen their list whole since.
+    void remindersCut();
 
 private:
     struct TimerState
     {
         QTimer* timer = nullptr;
+        // The switch, shared with the tick sending on a worker, which stops when it is turned off.
+        std::shared_ptr<std::atomic<bool>> on = std::make_shared<std::atomic<bool>>(false);
         bool sending = false;
+        bool cut = false;
+        QPointer<Worker> worker;
     };
+    void tickDone(ReminderKind kind, TickResult result);
     TimerState& state(ReminderKind kind);
     const TimerState& state(ReminderKind kind) const;
 

@@ -2,6 +2,7 @@
 
 #include "DetailCopyText.h"
 #include "DialogTitleStrip.h"
+#include "EscapeCloses.h"
 #include "Toast.h"
 #include "UiStyle.h"
 #include "ValueLabel.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,13 +36,14 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(UiStyle::pageStyleSheet());
     const DialogTitleStrip strip = addDialogTitleStrip(this, windowWidth, margin);
-    titleLabel = strip.titleLabel;
-    closeButton = strip.closeButton;
-    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
+    m_titleLabel = strip.titleLabel;
+    m_closeButton = strip.closeButton;
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
+    closeOnEscape(this, [this] { close(); });
 
-    copyButton =
+    m_copyButton =
         UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
-    connect(copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
+    connect(m_copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
 }
 
 int CompetitionDetailWindow::fieldHeight(int lines)
@@ -80,7 +81,7 @@ ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int li
 
 void CompetitionDetailWindow::finishLayout(int buttonTop)
 {
-    copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
 }
 
@@ -99,16 +100,6 @@ void CompetitionDetailWindow::closeEvent(QCloseEvent* event)
     // A closed window is deleted a little later; until then no one may find and reuse it.
     if (event->isAccepted())
         setObjectName(QString());
-}
-
-void CompetitionDetailWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    FramelessWindow::keyPressEvent(event);
 }
 
 void CompetitionDetailWindow::copyAll()

@@ -21,17 +21,16 @@ class CompetitionDetailWindow : public FramelessWindow
 public:
     static constexpr int windowWidth = 540;
 
-    QLabel* titleLabel = nullptr;
-    QToolButton* closeButton = nullptr;
-    QPushButton* copyButton = nullptr; // 按钮EX1
-
     // The value labels in the order they are shown.
     const QList<ValueLabel*>& valueLabels() const { return m_valueLabels; }
 
+    // The controls, for the windows that place them and for tests.
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    QPushButton* copyButton() const { return m_copyButton; } // 按钮EX1
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Esc closes the window.
-    void keyPressEvent(QKeyEvent* event) override;
 
     // `owner` is the main window; the window stays with it and goes when it goes. `copiedToast` is the
     // text of the copy button's toast.
@@ -53,6 +52,10 @@ protected:
     void finishLayout(int buttonTop);
 
 private:
+    QLabel* m_titleLabel = nullptr;
+    QToolButton* m_closeButton = nullptr;
+    QPushButton* m_copyButton = nullptr;
+
     template <class Window> friend class DetailWindowKind;
     // Finds an open window of a kind by its objectName.
     static QWidget* findOpenNamed(const QString& objectName);

@@ -17,13 +17,25 @@ public:
     // Fills the eight value labels and detailCopyText() from the competition, then shows the window.
     void showCompetition(const CompetitionSheet& competition);
 
-    ValueLabel* nameLabel = nullptr;
-    ValueLabel* linkLabel = nullptr;
-    ValueLabel* typeLabel = nullptr;
-    ValueLabel* notesLabel = nullptr;
-    QGroupBox* timesGroup = nullptr;
-    ValueLabel* registrationStartLabel = nullptr;
-    ValueLabel* registrationEndLabel = nullptr;
-    ValueLabel* competitionStartLabel = nullptr;
-    ValueLabel* competitionEndLabel = nullptr;
+    // The controls, for the windows that place them and for tests.
+    ValueLabel* nameLabel() const { return m_nameLabel; }
+    ValueLabel* linkLabel() const { return m_linkLabel; }
+    ValueLabel* typeLabel() const { return m_typeLabel; }
+    ValueLabel* notesLabel() const { return m_notesLabel; }
+    QGroupBox* timesGroup() const { return m_timesGroup; }
+    ValueLabel* registrationStartLabel() const { return m_registrationStartLabel; }
+    ValueLabel* registrationEndLabel() const { return m_registrationEndLabel; }
+    ValueLabel* competitionStartLabel() const { return m_competitionStartLabel; }
+    ValueLabel* competitionEndLabel() const { return m_competitionEndLabel; }
+
+private:
+    ValueLabel* m_nameLabel = nullptr;
+    ValueLabel* m_linkLabel = nullptr;
+    ValueLabel* m_typeLabel = nullptr;
+    ValueLabel* m_notesLabel = nullptr;
+    QGroupBox* m_timesGroup = nullptr;
+    ValueLabel* m_registrationStartLabel = nullptr;
+    ValueLabel* m_registrationEndLabel = nullptr;
+    ValueLabel* m_competitionStartLabel = nullptr;
+    ValueLabel* m_competitionEndLabel = nullptr;
 };

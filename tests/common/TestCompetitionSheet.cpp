@@ -39,7 +39,7 @@ TEST(CompetitionSheet, FillsTheTemplateInPlaceholderOrder)
         {"placeholders match with exact case", sheetWith({{&CompetitionSheet::name, u"[比赛ID]x"_s}}), 0,
          u"比赛名称：[比赛ID]x"_s},
         {"the times in their lines",
-         sheetWith({{&CompetitionSheet::registrationEnd, u"2024年08月01日18时45分"_s}}), 4,
+         CompetitionSheet{{}, {}, {}, {{}, u"2024年08月01日18时45分"_s, {}, {}}, {}}, 4,
          u"报名截止：2024年08月01日18时45分"_s},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "ProfileFile.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -264,7 +266,7 @@ TEST_F(ProfileFileTest, HugeValueAndBinaryJunkStayWorkable)
     QRandomGenerator random(936);
     QByteArray junk(8 * 1024 * 1024, Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32*>(junk.data()), junk.size() / 4);
-    QByteArray bracketLine(20 * 1024 * 1024, '\x93'); // "[" then 0x93 bytes: one long line with no "]"
+    QByteArray bracketLine(12 * 1024 * 1024, '\x93'); // "[" then 0x93 bytes: one long line with no "]"
     bracketLine[0] = '[';
 
     struct BigCase
@@ -273,7 +275,7 @@ TEST_F(ProfileFileTest, HugeValueAndBinaryJunkStayWorkable)
         QByteArray bytes;
     };
     const QList<BigCase> cases = {
-        {"50 MB value", "[A]\r\nbig=" + QByteArray(50 * 1024 * 1024, 'x') + "\r\nafter=1\r\n[B]\r\nk=v\r\n"},
+        {"12 MB value", "[A]\r\nbig=" + QByteArray(12 * 1024 * 1024, 'x') + "\r\nafter=1\r\n[B]\r\nk=v\r\n"},
         {"binary junk", junk + "\r\n[A]\r\nbig=" + QByteArray(10239, 'x') + "\r\nafter=1\r\n[B]\r\nk=v\r\n"},
         {"unclosed bracket line",
          bracketLine + "\r\n[A]\r\nbig=" + QByteArray(10239, 'x') + "\r\nafter=1\r\n[B]\r\nk=v\r\n"},
@@ -436,5 +438,90 @@ TEST_F(ProfileFileTest, AllSectionsInOnePassMatchSingleReads)
     EXPECT_TRUE(onlyA[2].keys.isEmpty());
 
     EXPECT_TRUE(ProfileFile(pathOf(QStringLiteral("absent.ini"))).sections().isEmpty());
+}
+// Names that are one after Unicode case folding are one name for every operation: "K" (the Kelvin sign)
+// and "k", "ſ" and "s", the final sigma and "Σ".
+TEST_F(ProfileFileTest, CaseFoldedNamesAreOneName)
+{
+    const struct
+    {
+        const char* stored;
+        const char* other;
+    } cases[] = {{"k", "\u212A"}, {"\u212A", "K"}, {"sa", "\u017Fa"}, {"ΑΣ", "ας"}, {"Straße", "STRAßE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        const QString path = pathOf(QStringLiteral("fold.ini"));
+        writeAll(path, cp("[") + cp(c.stored) + cp("]\r\nkey=1\r\n[other]\r\nkey=2\r\n"));
+        ProfileFile file(path);
+        EXPECT_EQ(file.readValue(s(c.other), s("KEY")), s("1"));
+        ASSERT_TRUE(file.writeValue(s(c.other), s("key"), s("new")));
+        EXPECT_EQ(file.sectionNames(), QStringList({s(c.stored), s("other")}));
+        EXPECT_EQ(file.readValue(s(c.stored), s("key")), s("new"));
+        QStringList visited;
+        file.forEachValue(s("key"), [&](const QString& section, const QString& value) {
+            visited << section + u'=' + value;
+            return true;
+        });
+        EXPECT_EQ(visited, QStringList({s(c.stored) + s("=new"), s("other=2")}));
+        EXPECT_TRUE(isSameName(s(c.stored), s(c.other)));
+        EXPECT_TRUE(file.removeSection(s(c.other)));
+        EXPECT_EQ(file.sectionNames(), QStringList({s("other")}));
+    }
+    EXPECT_FALSE(isSameName(s("k"), s("kk")));
+}
+
+// A batch is one rewrite: values rewritten in place, keys added after their section's last key, new
+// sections at the end, removals; a batch with one refused write, or whose rewrite fails, changes nothing.
+TEST_F(ProfileFileTest, BatchUpdateIsOneAtomicRewrite)
+{
+    const QString path = pathOf(QStringLiteral("batch.ini"));
+    const QByteArray before = cp("; mine\r\n[甲]\r\n状态=旧\r\n链接=x\r\n[乙]\r\n状态=旧\r\n[丙]\r\nk=1\r\n");
+    writeAll(path, before);
+    ProfileFile file(path);
+
+    EXPECT_FALSE(file.update({{s("甲"), s("状态"), s("新")}, {s("乙"), s("状态"), s("a\r\nb")}}));
+    EXPECT_EQ(readAll(path), before);
+    int rewrites = 0;
+    setAtomicWriteHookForTesting([&](const QString& temporaryPath) {
+        ++rewrites;
+        QFile::remove(temporaryPath); // the rename that follows fails
+    });
+    EXPECT_FALSE(file.update({{s("甲"), s("状态"), s("新")}}, {s("丙")}));
+    EXPECT_EQ(readAll(path), before);
+    setAtomicWriteHookForTesting([&](const QString&) { ++rewrites; });
+    rewrites = 0;
+    EXPECT_TRUE(file.update({{s("甲"), s("状态"), s("新")},
+                             {s("乙"), s("新键"), s("1")},
+                             {s("丁"), s("k"), s("x")},
+                             {s("乙"), s("新键"), s("2")},
+                             {s("丁"), s("j"), s("y")}},
+                            {s("丙"), s("不存在")}));
+    setAtomicWriteHookForTesting(nullptr);
+    EXPECT_EQ(rewrites, 1);
+    EXPECT_EQ(readAll(path), cp("; mine\r\n[甲]\r\n状态=新\r\n链接=x\r\n[乙]\r\n状态=旧\r\n新键=2\r\n"
+                                "[丁]\r\nk=x\r\nj=y\r\n"));
+    // Nothing to change: no rewrite at all.
+    EXPECT_TRUE(file.update({}, {s("不存在")}));
+    EXPECT_TRUE(file.update({}));
+}
+
+// A file larger than the limit is never read whole or rewritten: it reads as empty and refuses writes.
+TEST_F(ProfileFileTest, FileOverTheLimitReadsEmptyAndRefusesWrites)
+{
+    const QString path = pathOf(QStringLiteral("huge.ini"));
+    QByteArray bytes = "[A]\r\nk=v\r\n";
+    bytes += QByteArray(ProfileFile::maxFileBytes, ';');
+    writeAll(path, bytes);
+    ProfileFile file(path);
+    EXPECT_TRUE(file.fileTooLarge());
+    EXPECT_EQ(file.readValue(s("A"), s("k"), s("missing")), s("missing"));
+    EXPECT_TRUE(file.sectionNames().isEmpty());
+    EXPECT_TRUE(file.sections().isEmpty());
+    EXPECT_FALSE(file.writeValue(s("A"), s("k"), s("w")));
+    EXPECT_FALSE(file.removeSection(s("A")));
+    EXPECT_EQ(QFileInfo(path).size(), bytes.size());
+
+    writeAll(path, "[A]\r\nk=v\r\n");
+    EXPECT_FALSE(ProfileFile(path).fileTooLarge());
 }
 } // namespace

@@ -78,15 +78,15 @@ int main(int argc, char** argv)
     page.list()->setCurrentItem(page.list()->topLevelItem(1));
     bool ok = save(&page, folder, QStringLiteral("events-page.png"));
 
-    page.modifyButton->click();
+    page.modifyButton()->click();
     EventEditorWindow* editor = page.editor();
     ok = ok && editor;
     if (editor) {
-        editor->nameEdit->setFocus();
+        editor->nameEdit()->setFocus();
         ok &= save(editor, folder, QStringLiteral("event-editor.png"));
     }
 
-    page.detailsButton->click();
+    page.detailsButton()->click();
     if (DomesticDetailWindow* window = DomesticDetailWindow::findOpen())
         ok &= save(window, folder, QStringLiteral("event-detail.png"));
     else

@@ -24,10 +24,10 @@ CalendarExport::Event event(const char* name, const char* regStart, const char* 
     e.type = s("团队赛");
     e.link = s("https://ctf.example/,;\\");
     e.notes = s("第一行\r\n第二行; 含逗号, 与反斜杠\\");
-    e.registrationStart = s(regStart);
-    e.registrationEnd = s(regEnd);
-    e.competitionStart = s(start);
-    e.competitionEnd = s(end);
+    e.times.registrationStart = s(regStart);
+    e.times.registrationEnd = s(regEnd);
+    e.times.competitionStart = s(start);
+    e.times.competitionEnd = s(end);
     return e;
 }
 

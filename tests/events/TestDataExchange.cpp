@@ -104,7 +104,8 @@ TEST_F(DataExchangeTest, TheFixtureReadsBackThroughTheStores)
         EXPECT_EQ(stored.比赛类型, e.type);
         EXPECT_EQ(stored.比赛链接, e.link);
         EXPECT_EQ(stored.其他说明, e.notes);
-        EXPECT_EQ(stored.比赛开始, e.competitionStart.isEmpty() ? notFilledTime : e.competitionStart);
+        EXPECT_EQ(stored.times.competitionStart,
+                  e.times.competitionStart.isEmpty() ? notFilledTime : e.times.competitionStart);
         EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(e.name)).name, e.name);
         EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(e.name)).link, e.link);
     }

@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "CalendarExport.h"
 #include "Clock.h"
 #include "CodePage.h"
 #include "DataFiles.h"
@@ -10,7 +11,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -85,8 +88,8 @@ TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanoni
                            u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s}));
     const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
     // The full-width colon became ASCII; the times are stored as typed otherwise.
-    EXPECT_EQ(stored.报名截止, u"2026年03月20日 18:00"_s);
-    EXPECT_EQ(stored.报名开始, u"2026年03月01日 09:00"_s);
+    EXPECT_EQ(stored.times.registrationEnd, u"2026年03月20日 18:00"_s);
+    EXPECT_EQ(stored.times.registrationStart, u"2026年03月01日 09:00"_s);
     EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
     EXPECT_EQ(stored.比赛类型, u"线上赛"_s);
 
@@ -105,12 +108,13 @@ TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanoni
 TEST_F(EventActionsTest, SaveWithAllTimesBlankStoresNotFilledAndAnEmptyStatus)
 {
     EditorFields fields = typed(u"无时间"_s);
-    fields.registrationStart = fields.registrationEnd = fields.competitionStart = fields.competitionEnd =
-        QString();
+    fields.times.registrationStart = fields.times.registrationEnd = fields.times.competitionStart =
+        fields.times.competitionEnd = QString();
     ASSERT_TRUE(EventActions::saveEditedEvent(fields).ok);
 
     const PersonalEvent stored = EventStore::readEvent(u"无时间"_s);
-    for (const QString& time : {stored.报名开始, stored.报名截止, stored.比赛开始, stored.比赛结束})
+    for (const QString& time : {stored.times.registrationStart, stored.times.registrationEnd,
+                                stored.times.competitionStart, stored.times.competitionEnd})
         EXPECT_EQ(time, u"未填写"_s);
     EXPECT_TRUE(keysOf(EventStore::profilePath(), u"无时间"_s).contains(u"比赛状态"_s));
     EXPECT_EQ(stored.比赛状态, QString());
@@ -119,7 +123,7 @@ TEST_F(EventActionsTest, SaveWithAllTimesBlankStoresNotFilledAndAnEmptyStatus)
     const QList<EventRow> rows = EventActions::readEventRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].status, QString()); // the list shows 信息暂缺 for it
-    EXPECT_EQ(rows[0].registrationStart, u"未填写"_s);
+    EXPECT_EQ(rows[0].times.registrationStart, u"未填写"_s);
 }
 
 TEST_F(EventActionsTest, SaveRefusesMissingRequiredFieldsAndWritesNothing)
@@ -230,23 +234,28 @@ TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingThe
     struct Case
     {
         QString name;
-        QString registrationStart, registrationEnd, competitionStart, competitionEnd;
+        EventTimes times;
         QString stale, expected;
     };
     // Now is 2026-03-10 12:00.
     const Case cases[] = {
-        {u"未开始"_s, u"2026年04月01日 09:00"_s, {}, {}, {}, u"比赛已结束"_s, u"报名未开始"_s},
-        {u"报名中"_s, u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s, {}, {}, {}, u"报名进行中"_s},
-        {u"已截止"_s, {}, u"2026年03月01日"_s, u"2026年3月12日 9:00"_s, {}, {}, u"报名已结束"_s},
-        {u"进行中"_s, {}, {}, u"2026年03月10日 08:00"_s, u"2026年03月11日"_s, {}, u"比赛进行中"_s},
-        {u"已结束"_s, {}, {}, {}, u"2026年01月01日 00:00"_s, u"报名未开始"_s, u"比赛已结束"_s},
-        {u"无法判断"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s, u"报名进行中"_s, QString()},
+        {u"未开始"_s, {u"2026年04月01日 09:00"_s, {}, {}, {}}, u"比赛已结束"_s, u"报名未开始"_s},
+        {u"报名中"_s, {u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s, {}, {}}, {}, u"报名进行中"_s},
+        {u"已截止"_s, {{}, u"2026年03月01日"_s, u"2026年3月12日 9:00"_s, {}}, {}, u"报名已结束"_s},
+        {u"进行中"_s, {{}, {}, u"2026年03月10日 08:00"_s, u"2026年03月11日"_s}, {}, u"比赛进行中"_s},
+        {u"已结束"_s, {{}, {}, {}, u"2026年01月01日 00:00"_s}, u"报名未开始"_s, u"比赛已结束"_s},
+        // The calendars' forms are read like the editor's.
+        {u"日历格式"_s,
+         {u"2026-03-01 09:00"_s, u"2026/3/20 18:00"_s, {}, {}},
+         u"比赛已结束"_s,
+         u"报名进行中"_s},
+        {u"无法判断"_s, {u"未填写"_s, u"未填写"_s, u"未填写"_s, u"未填写"_s}, u"报名进行中"_s, QString()},
     };
     for (const Case& c : cases) {
-        EventStore::writeEventFields(c.name, {{u"报名开始"_s, c.registrationStart},
-                                              {u"报名截止"_s, c.registrationEnd},
-                                              {u"比赛开始"_s, c.competitionStart},
-                                              {u"比赛结束"_s, c.competitionEnd},
+        EventStore::writeEventFields(c.name, {{u"报名开始"_s, c.times.registrationStart},
+                                              {u"报名截止"_s, c.times.registrationEnd},
+                                              {u"比赛开始"_s, c.times.competitionStart},
+                                              {u"比赛结束"_s, c.times.competitionEnd},
                                               {u"比赛状态"_s, c.stale}});
     }
     const QList<EventRow> rows = EventActions::readEventRows();
@@ -254,8 +263,7 @@ TEST_F(EventActionsTest, ReadEventRowsComputesEachPhaseAndStoresItBackKeepingThe
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(rows[i], (EventRow{c.name, c.registrationStart, c.registrationEnd, c.competitionStart,
-                                     c.competitionEnd, c.expected, false}));
+        EXPECT_EQ(rows[i], (EventRow{c.name, c.times, c.expected, false}));
         // A phase found is stored; an undetermined one leaves the stored value.
         EXPECT_EQ(EventStore::readEventField(c.name, u"比赛状态"_s),
                   c.expected.isEmpty() ? c.stale : c.expected);
@@ -337,7 +345,7 @@ TEST_F(EventActionsTest, CopyOverAnExistingEventOverwritesItKeyByKey)
                            u"比赛链接"_s, u"比赛类型"_s, u"其他说明"_s, u"手写的键"_s}));
     const PersonalEvent stored = EventStore::readEvent(u"强网杯"_s);
     EXPECT_EQ(stored.比赛链接, u"https://new.example/"_s);
-    EXPECT_EQ(stored.报名开始, u"2026-05-01 09:00"_s);
+    EXPECT_EQ(stored.times.registrationStart, u"2026-05-01 09:00"_s);
     EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
     EXPECT_EQ(EventStore::listEvents(), QStringList{u"强网杯"_s});
 }
@@ -420,11 +428,12 @@ TEST_F(EventActionsTest, SavingOrCopyingAListedEventUpdatesItsTimesAndDeletingRe
     ASSERT_TRUE(reminders.writeValue(u"强网杯"_s, u"备注"_s, u"手写"_s));
 
     EditorFields changed = typed(u"强网杯"_s);
-    changed.registrationStart = u"2026年05月01日 10:30"_s;
-    changed.competitionEnd = QString();
+    changed.times.registrationStart = u"2026年05月01日 10:30"_s;
+    changed.times.competitionEnd = QString();
     ASSERT_TRUE(EventActions::saveEditedEvent(changed).ok);
     EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"报名开始"_s), u"2026年05月01日10时30分"_s);
-    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"比赛结束"_s), QString());
+    // A time the event no longer names leaves the list's own value alone: the user may have written it.
+    EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"比赛结束"_s), u"2026年04月02日21时00分"_s);
     EXPECT_EQ(reminders.readValue(u"强网杯"_s, u"备注"_s), u"手写"_s);
 
     const CompetitionSheet copied{u"强网杯"_s, {}, u"t"_s, u"2026-07-01 08:00"_s, u"2026/7/2"_s, {}, {}, {}};
@@ -441,4 +450,193 @@ TEST_F(EventActionsTest, SavingOrCopyingAListedEventUpdatesItsTimesAndDeletingRe
     EXPECT_FALSE(QFile::exists(sheetPath(u"强网杯"_s)));
 }
 
+// Every file of Data, by its path below Data.
+QMap<QString, QByteArray> dataFiles(const QString& dataPath)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dataPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dataPath).relativeFilePath(path), readBytes(path));
+    }
+    return files;
+}
+
+// Makes the atomic write number `failing` (counted from 1) fail: its temporary file goes before the
+// rename. Counts every write.
+class FailingWrite
+{
+public:
+    explicit FailingWrite(int failing)
+    {
+        setAtomicWriteHookForTesting([this, failing](const QString& temporaryPath) {
+            if (++m_writes == failing)
+                QFile::remove(temporaryPath);
+        });
+    }
+    ~FailingWrite() { setAtomicWriteHookForTesting(nullptr); }
+    int writes() const { return m_writes; }
+
+private:
+    int m_writes = 0;
+};
+
+// A listed event with a line of its own in the reminder list, renamed in the editor.
+class RenameTest : public EventActionsTest
+{
+protected:
+    void SetUp() override
+    {
+        EventActionsTest::SetUp();
+        ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"A"_s)).ok);
+        ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"其他"_s)).ok);
+        ASSERT_EQ(EventActions::toggleReminder(u"A"_s), EventActions::ReminderChange::Added);
+        ASSERT_TRUE(ProfileFile(ReminderList::profilePath()).writeValue(u"A"_s, u"备注"_s, u"手写"_s));
+    }
+};
+
+TEST_F(RenameTest, RenameMovesSectionSheetAndReminderEntry)
+{
+    EditorFields renamed = typed(u"A (team)"_s);
+    renamed.type = u"线下赛"_s;
+    ASSERT_TRUE(EventActions::saveEditedEvent(renamed, u"A"_s).ok);
+
+    EXPECT_EQ(EventStore::listEvents(), (QStringList{u"其他"_s, u"A (team)"_s}));
+    EXPECT_EQ(EventStore::readEvent(u"A (team)"_s).比赛类型, u"线下赛"_s);
+    EXPECT_FALSE(QFile::exists(sheetPath(u"A"_s)));
+    EXPECT_TRUE(EventStore::readEventSheet(u"A (team)"_s).startsWith(u"比赛名称：A (team)\r\n"_s));
+    EXPECT_EQ(ReminderList::names(), QStringList{u"A (team)"_s});
+    ProfileFile reminders(ReminderList::profilePath());
+    EXPECT_EQ(reminders.readValue(u"A (team)"_s, u"备注"_s), u"手写"_s);
+    EXPECT_EQ(reminders.readValue(u"A (team)"_s, u"报名截止"_s), u"2026年03月20日18时00分"_s);
+    // The export and the reminder list see one event.
+    EXPECT_EQ(EventStore::readAllEvents().size(), 2);
+}
+
+TEST_F(RenameTest, ANameDifferingOnlyInCaseIsTheSameEventRewrittenInPlace)
+{
+    EditorFields renamed = typed(u"a"_s);
+    renamed.notes = u"新的说明"_s;
+    ASSERT_TRUE(EventActions::saveEditedEvent(renamed, u"A"_s).ok);
+    EXPECT_EQ(EventStore::listEvents(), (QStringList{u"A"_s, u"其他"_s}));
+    EXPECT_EQ(EventStore::readEvent(u"A"_s).其他说明, u"新的说明"_s);
+    EXPECT_TRUE(QFile::exists(sheetPath(u"A"_s)));
+    EXPECT_EQ(ReminderList::names(), QStringList{u"A"_s});
+}
+
+// Whichever write of a rename fails, the save reports it and every file of Data is as it was: the old
+// event stays whole and no part of the new one is left.
+TEST_F(RenameTest, AFailedWriteLeavesTheOldEventWhole)
+{
+    const QMap<QString, QByteArray> before = dataFiles(program.dataPath());
+    int writesOfARename = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        FailingWrite failure(failing);
+        const ActionOutcome outcome = EventActions::saveEditedEvent(typed(u"A (team)"_s), u"A"_s);
+        if (outcome.ok) {
+            writesOfARename = failure.writes();
+            break;
+        }
+        EXPECT_EQ(outcome.error, u"赛事保存失败！"_s);
+        EXPECT_EQ(dataFiles(program.dataPath()), before);
+        ASSERT_LT(failing, 10);
+    }
+    // The sheet, the reminder list and grss.ini: each of the three was made to fail once.
+    EXPECT_EQ(writesOfARename, 3);
+    EXPECT_EQ(EventStore::listEvents(), (QStringList{u"其他"_s, u"A (team)"_s}));
+}
+
+TEST_F(EventActionsTest, ADeleteReportsWhatBecameOfTheEventItself)
+{
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"甲"_s)).ok);
+    ASSERT_EQ(EventActions::toggleReminder(u"甲"_s), EventActions::ReminderChange::Added);
+    {
+        // grss.ini is rewritten first, then the reminder list: only the latter fails.
+        FailingWrite failure(2);
+        EXPECT_TRUE(EventActions::deleteEvent(u"甲"_s));
+        EXPECT_EQ(failure.writes(), 2);
+    }
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_FALSE(QFile::exists(sheetPath(u"甲"_s)));
+
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"乙"_s)).ok);
+    FailingWrite failure(1);
+    EXPECT_FALSE(EventActions::deleteEvent(u"乙"_s));
+}
+
+// "K" (the Kelvin sign) and "k" are one name: saving, copying, the reminder switch and deleting all
+// find the one stored event, whose section and sheet keep the stored name.
+TEST_F(EventActionsTest, NamesThatFoldToOneAreOneEventEverywhere)
+{
+    const QString kelvin = u"\u212A"_s;
+    ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"k"_s)).ok);
+    EditorFields again = typed(kelvin);
+    again.type = u"线下赛"_s;
+    ASSERT_TRUE(EventActions::saveEditedEvent(again).ok);
+    const CompetitionSheet copied{kelvin, {}, u"日历"_s, {u"2026-07-01 08:00"_s, {}, {}, {}}, {}};
+    ASSERT_TRUE(EventActions::copyCalendarCompetition(copied, QString()).ok);
+
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"k"_s});
+    EXPECT_EQ(EventStore::readEvent(kelvin).比赛类型, u"日历"_s);
+    EXPECT_EQ(QDir(EventStore::sheetDirectory()).entryList(QDir::Files), QStringList{u"k.txt"_s});
+    EXPECT_TRUE(EventStore::readEventSheet(u"k"_s).startsWith(u"比赛名称：k\r\n"_s));
+    EXPECT_EQ(EventActions::readEventRows().size(), 1);
+
+    EXPECT_EQ(EventActions::toggleReminder(kelvin), EventActions::ReminderChange::Added);
+    EXPECT_EQ(ReminderList::names(), QStringList{u"k"_s});
+    EXPECT_TRUE(EventActions::readEventRows().first().reminded);
+
+    EXPECT_TRUE(EventActions::deleteEvent(kelvin));
+    EXPECT_TRUE(EventStore::listEvents().isEmpty());
+    EXPECT_TRUE(ReminderList::names().isEmpty());
+    EXPECT_TRUE(QDir(EventStore::sheetDirectory()).entryList(QDir::Files).isEmpty());
+}
+
+// A registration deadline in each form a calendar copy or a user can store: the list's phase, the stored
+// phase the home page counts, the sheet, the export and the reminder list all read the same time.
+TEST_F(EventActionsTest, EveryStoredFormOfATimeMeansTheSameEverywhere)
+{
+    const QString forms[] = {u"2026年03月20日 18:00"_s,
+                             u"2026年03月20日 18：00"_s,
+                             u"2026-03-20 18:00"_s,
+                             u"2026/03/20 18:00"_s,
+                             u"2026/3/20 18:00"_s,
+                             u"2026年03月20日18时00分"_s,
+                             u"２０２６－０３－２０　１８：００"_s};
+    const QDateTime deadline(QDate(2026, 3, 20), QTime(18, 0));
+    int index = 0;
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        const QString name = u"赛事%1"_s.arg(++index);
+        const CompetitionSheet copied{name, {}, u"线上"_s, {u"2026-03-01 09:00"_s, form, {}, {}}, {}};
+        ASSERT_TRUE(EventActions::copyCalendarCompetition(copied, u"2"_s).ok);
+        EditorFields edited = typed(name + u"（编辑）"_s);
+        edited.times.registrationEnd = form;
+        ASSERT_TRUE(EventActions::saveEditedEvent(edited).ok);
+        ASSERT_EQ(EventActions::toggleReminder(edited.name), EventActions::ReminderChange::Added);
+
+        const PersonalEvent stored = EventStore::readEvent(edited.name);
+        EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
+        EXPECT_EQ(stored.times.normalised().registrationEnd, u"2026年03月20日18时00分"_s);
+        EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(edited.name)).times.registrationEnd,
+                  u"2026年03月20日18时00分"_s);
+        EXPECT_EQ(ProfileFile(ReminderList::profilePath()).readValue(edited.name, u"报名截止"_s),
+                  u"2026年03月20日18时00分"_s);
+        EXPECT_EQ(stored.times.moments()[1], deadline);
+        EXPECT_EQ(EventStore::readEvent(name).times.moments()[1], deadline);
+    }
+    const QList<EventRow> rows = EventActions::readEventRows();
+    ASSERT_EQ(rows.size(), 2 * qsizetype(std::size(forms)));
+    for (const EventRow& row : rows)
+        EXPECT_EQ(row.status, u"报名进行中"_s) << row.name.toStdString();
+    // The calendar's own status "2" (报名已结束) was stale: the list fill stored the phase of now.
+    EXPECT_EQ(EventStore::countEventStatuses(), (QHash<QString, int>{{u"报名进行中"_s, int(rows.size())}}));
+    QList<CalendarExport::Event> exported;
+    for (const PersonalEvent& event : EventStore::readAllEvents())
+        exported.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.times});
+    // A registration window for every event, a competition window for the edited ones.
+    EXPECT_EQ(CalendarExport::windowCount(exported), 3 * qsizetype(std::size(forms)));
+    EXPECT_TRUE(CalendarExport::calendarText(exported, fixedNow).contains("DTEND:20260320T180000"));
+}
 } // namespace

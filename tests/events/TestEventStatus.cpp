@@ -133,39 +133,71 @@ TEST(DateTimeText, SkippedWallClockTimeLandsBehindTheGap)
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read, local(2024, 3, 31, 3, 30));
     EXPECT_EQ(DateTimeText(QStringLiteral("2024-03-31 01:59")).secsTo(read), 31 * 60);
+    // The phases' cheaper reading lands on the same moment, in the gap and beside it.
+    for (const char* text : {"2024-03-31 02:30", "2024-03-31 01:59", "2024-10-27 12:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(secondsSinceEpochOf(QString::fromLatin1(text)),
+                  DateTimeText(QString::fromLatin1(text)).toMSecsSinceEpoch() / 1000);
+    }
 }
 
-TEST(NormaliseEventTime, BuildsTheCanonicalFormAndDatePart)
+// Every form a calendar copy, a hand-written file or the user can store: the editor's own form keeps the
+// result it has always had, every other readable text becomes the canonical text of its time, and a
+// text that nothing reads stays as typed.
+TEST(NormaliseEventTime, GivesEveryReadableTextItsCanonicalFormAndLeavesTheRestAlone)
 {
     struct Case
     {
         const char16_t* text;
         const char16_t* canonical;
-        const char16_t* datePart;
+        QDateTime moment;
     };
     const Case cases[] = {
-        {u"2024年08月01日 18:45", u"2024年08月01日18时45分", u"2024年08月01"},
-        {u"2024年8月1日", u"2024年8月1日00时00分", u"2024年8月1"},
-        {u"2024年8月1日 9:05", u"2024年8月1日9时05分", u"2024年8月1"},
-        {u"2024-08-01 18:45", u"日18时45分", u""},
-        {u"2024年08月01日 18:45:30", u"2024年08月01日18时30分", u"2024年08月01"},
-        {u"2024年8月1日18:45", u"2024年8月1日时45分", u"2024年8月1"},
-        {u"2024年08月01日 18：45", u"2024年08月01日00时00分", u"2024年08月01"},
-        {u"未知", u"日00时00分", u""},
-        {u"日", u"日00时00分", u""},
-        {u"未填写", u"", u""},
-        {u"", u"", u""},
+        // The editor's form, as typed: date, hour and minute kept as they were written.
+        {u"2024年08月01日 18:45", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年8月1日 9:05", u"2024年8月1日9时05分", local(2024, 8, 1, 9, 5)},
+        {u"2024年8月1日", u"2024年8月1日00时00分", local(2024, 8, 1)},
+        // Its variants: a full-width colon, an ideographic space, no blank or two, seconds.
+        {u"2024年08月01日 18：45", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年08月01日　18:45", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年8月1日18:45", u"2024年8月1日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年08月01日  18:45", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年08月01日 18:45:30", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        // The calendars' and other readable forms become the canonical text of their time.
+        {u"2026-12-18 10:00", u"2026年12月18日10时00分", local(2026, 12, 18, 10)},
+        {u"2026/12/01 08:00", u"2026年12月01日08时00分", local(2026, 12, 1, 8)},
+        {u"2026/12/1", u"2026年12月01日00时00分", local(2026, 12, 1)},
+        {u"2026.12.01 08:00:59", u"2026年12月01日08时00分", local(2026, 12, 1, 8)},
+        {u"20261201", u"2026年12月01日00时00分", local(2026, 12, 1)},
+        {u"２０２６－１２－１８　１０：００", u"2026年12月18日10时00分", local(2026, 12, 18, 10)},
+        // The canonical form stays as it is, however it was written.
+        {u"2024年08月01日18时45分", u"2024年08月01日18时45分", local(2024, 8, 1, 18, 45)},
+        {u"2024年8月1日9时05分", u"2024年8月1日9时05分", local(2024, 8, 1, 9, 5)},
+        // Nothing reads these: they stay as typed, never cut into a fragment.
+        {u"未知", u"未知", unreadable},
+        {u"待定", u"待定", unreadable},
+        {u"日", u"日", unreadable},
+        {u"日 18:45", u"日 18:45", unreadable},
+        {u"2024年13月01日 10:00", u"2024年13月01日 10:00", unreadable},
+        {u"2024-08-01T18:45", u"2024-08-01T18:45", unreadable},
+        // No time at all.
+        {u"未填写", u"", unreadable},
+        {u"", u"", unreadable},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
         const NormalisedEventTime n = normaliseEventTime(text);
         EXPECT_EQ(n.text, QString::fromUtf16(c.canonical));
-        EXPECT_EQ(n.datePart, QString::fromUtf16(c.datePart));
+        // The date part is the canonical text's up to its first "日".
+        EXPECT_EQ(n.datePart, n.text.left(n.text.indexOf(u'日') < 0 ? 0 : n.text.indexOf(u'日')));
+        // The canonical text reads as the time the text names, and reading it again changes nothing.
+        EXPECT_EQ(DateTimeText(n.text), c.moment);
+        EXPECT_EQ(eventTimeMoment(text), c.moment);
+        EXPECT_EQ(secondsSinceEpochOf(n.text),
+                  c.moment == unreadable ? std::nullopt : std::optional(c.moment.toMSecsSinceEpoch() / 1000));
+        EXPECT_EQ(normaliseEventTime(n.text).text, n.text);
     }
-    // The canonical form of the entered form is readable; the entered form itself is not.
-    EXPECT_EQ(DateTimeText(normaliseEventTime(QStringLiteral("2024年08月01日 18:45")).text),
-              local(2024, 8, 1, 18, 45));
 }
 
 class ClockedTest : public ::testing::Test
@@ -241,13 +273,10 @@ TEST_F(EventStatusTest, FirstPhaseWhoseTestPassesIsStoredAndAnUndeterminedOneLea
         {"start 30 s ahead", at(0), at(60), {}, {}, -30, {}},
         {"start 30 s past", at(0), at(60), {}, {}, 30, {}},
         {"start 60 s past", at(0), at(60), {}, {}, 60, StatusTexts::registrationOpen},
-        {"no date parts",
-         QStringLiteral("2024-08-01 18:45"),
-         QStringLiteral("2024-08-01 18:45"),
-         QStringLiteral("2030-08-01 18:45"),
-         QStringLiteral("2030-08-01 18:45"),
-         0,
-         {}},
+        {"the calendar's forms are read", QStringLiteral("2024-07-01 18:45"),
+         QStringLiteral("2024/8/2 18:45"), QStringLiteral("2030-08-01 18:45"),
+         QStringLiteral("2030-08-02 18:45"), 0, StatusTexts::registrationOpen},
+        {"nothing readable", QStringLiteral("待定"), QStringLiteral("未知"), {}, {}, 0, {}},
         {"unreadable date counts as long past",
          QStringLiteral("2024年13月01日 10:00"),
          at(60),
@@ -271,8 +300,8 @@ TEST_F(EventStatusTest, FirstPhaseWhoseTestPassesIsStoredAndAnUndeterminedOneLea
         EventStore::writeEventField(name, EventKeys::比赛状态, previous);
         Clock::setFixedNowForTesting(base.addSecs(c.clockShiftSeconds));
 
-        QString s = c.s, e = c.e, b = c.b, f = c.f;
-        EXPECT_EQ(computeEventStatus(name, s, e, b, f), c.expected);
+        EventTimes times{c.s, c.e, c.b, c.f};
+        EXPECT_EQ(computeEventStatus(name, times), c.expected);
         EXPECT_EQ(EventStore::readEventField(name, EventKeys::比赛状态),
                   c.expected.isEmpty() ? previous : c.expected);
     }
@@ -280,15 +309,17 @@ TEST_F(EventStatusTest, FirstPhaseWhoseTestPassesIsStoredAndAnUndeterminedOneLea
 
 TEST_F(EventStatusTest, CallerTimesBecomeCanonical)
 {
-    QString s = QStringLiteral("未填写");
-    QString e = QStringLiteral("2024年08月01日 18:45");
-    QString b = QStringLiteral("2024-08-01 18:45");
-    QString f;
-    EXPECT_EQ(computeEventStatus(QStringLiteral("甲"), s, e, b, f), QString());
-    EXPECT_EQ(s, QString());
-    EXPECT_EQ(e, QStringLiteral("2024年08月01日18时45分"));
-    EXPECT_EQ(b, QStringLiteral("日18时45分"));
-    EXPECT_EQ(f, QString());
+    EventTimes times{QStringLiteral("未填写"),
+                     QStringLiteral("2024年08月01日 18:45"),
+                     QStringLiteral("2024-08-01 18:45"),
+                     {}};
+    // The deadline and the start both lie ahead of now (12:00) and no registration start is given: no
+    // phase.
+    EXPECT_EQ(computeEventStatus(QStringLiteral("甲"), times), QString());
+    EXPECT_EQ(
+        times,
+        (EventTimes{
+            {}, QStringLiteral("2024年08月01日18时45分"), QStringLiteral("2024年08月01日18时45分"), {}}));
     // Nothing found, nothing written: the event was not even created.
     EXPECT_TRUE(EventStore::listEvents().isEmpty());
 }

@@ -1,7 +1,6 @@
-#include "EventStore.h"
-
 #include "AppPaths.h"
 #include "CodePage.h"
+#include "EventStore.h"
 #include "IsolatedRun.h"
 #include "TestSupport.h"
 
@@ -42,10 +41,10 @@ PersonalEvent sampleEvent()
     event.name = QStringLiteral("强网杯 2024");
     event.比赛链接 = QStringLiteral("https://example.org/qwb");
     event.比赛类型 = QStringLiteral("线上赛");
-    event.报名开始 = QStringLiteral("2024年08月01日18时45分");
-    event.报名截止 = QStringLiteral("2024年08月20日00时00分");
-    event.比赛开始 = QStringLiteral("2024年9月1日9时05分");
-    event.比赛结束 = QString();
+    event.times.registrationStart = QStringLiteral("2024年08月01日18时45分");
+    event.times.registrationEnd = QStringLiteral("2024年08月20日00时00分");
+    event.times.competitionStart = QStringLiteral("2024年9月1日9时05分");
+    event.times.competitionEnd = QString();
     event.其他说明 = QStringLiteral("组队参赛，3人一队");
     event.比赛状态 = QStringLiteral("报名进行中");
     return event;
@@ -100,10 +99,10 @@ TEST_F(EventStoreTest, SaveWritesTheEightKeysInEditorOrderAsGbkWithCrLf)
     EXPECT_EQ(back.比赛类型, event.比赛类型);
     EXPECT_EQ(back.比赛链接, event.比赛链接);
     EXPECT_EQ(back.其他说明, event.其他说明);
-    EXPECT_EQ(back.报名开始, event.报名开始);
-    EXPECT_EQ(back.报名截止, event.报名截止);
-    EXPECT_EQ(back.比赛开始, event.比赛开始);
-    EXPECT_EQ(back.比赛结束, event.比赛结束);
+    EXPECT_EQ(back.times.registrationStart, event.times.registrationStart);
+    EXPECT_EQ(back.times.registrationEnd, event.times.registrationEnd);
+    EXPECT_EQ(back.times.competitionStart, event.times.competitionStart);
+    EXPECT_EQ(back.times.competitionEnd, event.times.competitionEnd);
     EXPECT_EQ(back.比赛状态, event.比赛状态);
 }
 
@@ -297,10 +296,10 @@ TEST(FillEventSheet, PlaceholdersAreReplacedInOrderOverTheTextBuiltSoFar)
     event.name = QStringLiteral("杯[报名开始][比赛名称]");
     event.比赛链接 = QStringLiteral("L[其他说明]");
     event.比赛类型 = QStringLiteral("T[比赛链接]");
-    event.报名开始 = QStringLiteral("S");
-    event.报名截止 = QStringLiteral("E[报名截止]");
-    event.比赛开始 = QStringLiteral("B[报名开始]");
-    event.比赛结束 = QStringLiteral("F[比赛开始]");
+    event.times.registrationStart = QStringLiteral("S");
+    event.times.registrationEnd = QStringLiteral("E[报名截止]");
+    event.times.competitionStart = QStringLiteral("B[报名开始]");
+    event.times.competitionEnd = QStringLiteral("F[比赛开始]");
     event.其他说明 = QStringLiteral("O[比赛结束]");
 
     // The name's later placeholder is filled, its own is not looked at again; an earlier one in a
@@ -455,10 +454,12 @@ TEST_F(EventStoreTest, OnePassReadsMatchSingleReads)
         const PersonalEvent single = EventStore::readEvent(names[i]);
         const PersonalEvent& batch = all[i];
         EXPECT_EQ(batch.name, single.name);
-        EXPECT_EQ(QStringList({batch.比赛类型, batch.比赛链接, batch.其他说明, batch.报名开始, batch.报名截止,
-                               batch.比赛开始, batch.比赛结束, batch.比赛状态}),
-                  QStringList({single.比赛类型, single.比赛链接, single.其他说明, single.报名开始,
-                               single.报名截止, single.比赛开始, single.比赛结束, single.比赛状态}))
+        EXPECT_EQ(QStringList({batch.比赛类型, batch.比赛链接, batch.其他说明, batch.times.registrationStart,
+                               batch.times.registrationEnd, batch.times.competitionStart,
+                               batch.times.competitionEnd, batch.比赛状态}),
+                  QStringList({single.比赛类型, single.比赛链接, single.其他说明,
+                               single.times.registrationStart, single.times.registrationEnd,
+                               single.times.competitionStart, single.times.competitionEnd, single.比赛状态}))
             << names[i].toStdString();
     }
 

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "CompetitionList.h"
+#include "DataFiles.h"
 #include "DetailCopyText.h"
 #include "DomesticDetailWindow.h"
 #include "DomesticListPage.h"
@@ -186,7 +187,7 @@ TEST_F(PersonalEventsPageTest, RefreshShowsTheStoredTimesAndThePhaseComputedNow)
     // The refresh button refills, keeps the selection on its event and reports.
     select(u"部分键"_s);
     EventStore::writeEventField(u"新来的"_s, u"报名开始"_s, u"2026年05月01日"_s);
-    page->refreshButton->click();
+    page->refreshButton()->click();
     EXPECT_EQ(currentToastText(), u"个人赛事刷新成功！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     EXPECT_EQ(names(list), (QStringList{u"报名中"_s, u"无时间"_s, u"部分键"_s, u"新来的"_s}));
@@ -195,7 +196,7 @@ TEST_F(PersonalEventsPageTest, RefreshShowsTheStoredTimesAndThePhaseComputedNow)
 
 TEST_F(PersonalEventsPageTest, EditorIsANonModalWindowOfTheMainWindowWithItsFormAndHints)
 {
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor, page->editor());
@@ -227,9 +228,9 @@ TEST_F(PersonalEventsPageTest, EditorIsANonModalWindowOfTheMainWindowWithItsForm
     expectedTabOrder << save;
 
     // Tab goes through the form in its order, then to the save button.
-    QList<QWidget*> tabOrder{editor->nameEdit};
-    for (QWidget* widget = editor->nameEdit->nextInFocusChain();
-         widget != editor->nameEdit && tabOrder.size() < 20; widget = widget->nextInFocusChain()) {
+    QList<QWidget*> tabOrder{editor->nameEdit()};
+    for (QWidget* widget = editor->nameEdit()->nextInFocusChain();
+         widget != editor->nameEdit() && tabOrder.size() < 20; widget = widget->nextInFocusChain()) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(editor) && widget->isEnabled())
             tabOrder << widget;
     }
@@ -254,37 +255,37 @@ TEST_F(PersonalEventsPageTest, EditorIsANonModalWindowOfTheMainWindowWithItsForm
 
 TEST_F(PersonalEventsPageTest, SaveReportsMissingFieldsAndBadNamesOnTheEditorAndKeepsItOpen)
 {
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    editor->nameEdit->setText(u"强网杯"_s);
-    editor->saveButton->click();
+    editor->nameEdit()->setText(u"强网杯"_s);
+    editor->saveButton()->click();
     EXPECT_EQ(currentToastText(), u"未填写必填项！"_s);
     EXPECT_TRUE(toastIsOn(editor));
 
-    editor->typeEdit->setText(u"线上赛"_s);
-    editor->nameEdit->setText(u"强网杯/决赛"_s);
-    editor->saveButton->click();
+    editor->typeEdit()->setText(u"线上赛"_s);
+    editor->nameEdit()->setText(u"强网杯/决赛"_s);
+    editor->saveButton()->click();
     EXPECT_EQ(currentToastText(), u"名称不能包含“/”！"_s);
     EXPECT_TRUE(toastIsOn(editor));
 
     EXPECT_EQ(openEditor(), editor);
-    EXPECT_EQ(editor->nameEdit->text(), u"强网杯/决赛"_s);
+    EXPECT_EQ(editor->nameEdit()->text(), u"强网杯/决赛"_s);
     EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
     EXPECT_EQ(page->list()->topLevelItemCount(), 0);
 }
 
 TEST_F(PersonalEventsPageTest, SaveStoresTheEventClosesTheEditorAndReportsOnTheMainWindow)
 {
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
     const QPointer<EventEditorWindow> watched(editor);
-    editor->nameEdit->setText(u"🚩 强网杯 +100%"_s);
-    editor->typeEdit->setText(u"线上赛"_s);
-    editor->registrationStartEdit->setText(u"2026年03月01日 18：45"_s);
-    editor->registrationEndEdit->setText(u"2026年03月20日 18:00"_s);
-    editor->saveButton->click();
+    editor->nameEdit()->setText(u"🚩 强网杯 +100%"_s);
+    editor->typeEdit()->setText(u"线上赛"_s);
+    editor->registrationStartEdit()->setText(u"2026年03月01日 18：45"_s);
+    editor->registrationEndEdit()->setText(u"2026年03月20日 18:00"_s);
+    editor->saveButton()->click();
 
     EXPECT_EQ(currentToastText(), u"赛事保存成功！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
@@ -294,35 +295,36 @@ TEST_F(PersonalEventsPageTest, SaveStoresTheEventClosesTheEditorAndReportsOnTheM
               (QStringList{u"🚩 强网杯 +100%"_s, u"2026年03月01日 18:45"_s, u"2026年03月20日 18:00"_s,
                            u"未填写"_s, u"未填写"_s, u"报名进行中"_s}));
     EXPECT_EQ(page->selectedEventName(), u"🚩 强网杯 +100%"_s);
-    EXPECT_EQ(EventActions::sheetValues(EventStore::readEventSheet(u"🚩 强网杯 +100%"_s)).registrationStart,
-              u"2026年03月01日18时45分"_s);
+    EXPECT_EQ(
+        EventActions::sheetValues(EventStore::readEventSheet(u"🚩 强网杯 +100%"_s)).times.registrationStart,
+        u"2026年03月01日18时45分"_s);
 }
 
 TEST_F(PersonalEventsPageTest, OtherRefreshesLeaveAnOpenEditorAndItsTypingAlone)
 {
     addSaved(u"甲"_s);
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    editor->nameEdit->setText(u"还没保存"_s);
+    editor->nameEdit()->setText(u"还没保存"_s);
 
     page->refresh();
-    page->refreshButton->click();
+    page->refreshButton()->click();
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
     select(u"甲"_s);
-    page->deleteButton->click();
+    page->deleteButton()->click();
 
     EXPECT_EQ(openEditor(), editor);
-    EXPECT_EQ(editor->nameEdit->text(), u"还没保存"_s);
+    EXPECT_EQ(editor->nameEdit()->text(), u"还没保存"_s);
     EXPECT_NE(currentToastText(), u"赛事保存成功！"_s);
     EXPECT_EQ(names(page->list()), QStringList{u"甲"_s});
 }
 
-TEST_F(PersonalEventsPageTest, ModifyFillsTheEditorAndARenamedEventIsSavedAsANewOne)
+TEST_F(PersonalEventsPageTest, ModifyFillsTheEditorAndARenamedEventMoves)
 {
     addSaved(u"甲"_s);
     select(u"甲"_s);
-    page->modifyButton->click();
+    page->modifyButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->fields(), (EditorFields{u"甲"_s, u"线上赛"_s, u"https://ctf.example/"_s, u"说明"_s,
@@ -330,30 +332,62 @@ TEST_F(PersonalEventsPageTest, ModifyFillsTheEditorAndARenamedEventIsSavedAsANew
                                               u"2026年04月01日 09:00"_s, u"2026年04月02日 21:00"_s}));
     EXPECT_FALSE(editor->hasUnsavedInput());
 
-    editor->nameEdit->setText(u"乙"_s);
-    editor->saveButton->click();
+    editor->nameEdit()->setText(u"乙"_s);
+    editor->saveButton()->click();
     EXPECT_EQ(currentToastText(), u"赛事保存成功！"_s);
-    EXPECT_EQ(names(page->list()), (QStringList{u"甲"_s, u"乙"_s}));
+    // One event under its new name, selected; the old name's section and sheet are gone.
+    EXPECT_EQ(names(page->list()), QStringList{u"乙"_s});
+    EXPECT_EQ(page->selectedEventName(), u"乙"_s);
+    EXPECT_TRUE(EventStore::readEventSheet(u"甲"_s).isEmpty());
+    EXPECT_TRUE(EventStore::readEventSheet(u"乙"_s).startsWith(u"比赛名称：乙\r\n"_s));
+}
+
+// A rename whose last write (grss.ini) fails: the error toast on the editor, which stays open with what
+// was typed, and the old event as it was.
+TEST_F(PersonalEventsPageTest, AFailedRenameIsReportedOnTheEditorAndKeepsTheOldEvent)
+{
+    addSaved(u"甲"_s);
+    select(u"甲"_s);
+    const QByteArray sheetBefore = CodePage::fromUnicode(EventStore::readEventSheet(u"甲"_s));
+    page->modifyButton()->click();
+    EventEditorWindow* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->nameEdit()->setText(u"乙"_s);
+    int writes = 0;
+    setAtomicWriteHookForTesting([&writes](const QString& temporaryPath) {
+        if (++writes == 2) // the sheet of 乙 first, then grss.ini
+            QFile::remove(temporaryPath);
+    });
+    editor->saveButton()->click();
+    setAtomicWriteHookForTesting(nullptr);
+
+    EXPECT_EQ(currentToastText(), u"赛事保存失败！"_s);
+    EXPECT_TRUE(toastIsOn(editor));
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_EQ(editor->nameEdit()->text(), u"乙"_s);
+    EXPECT_EQ(EventStore::listEvents(), QStringList{u"甲"_s});
+    EXPECT_EQ(CodePage::fromUnicode(EventStore::readEventSheet(u"甲"_s)), sheetBefore);
+    EXPECT_TRUE(EventStore::readEventSheet(u"乙"_s).isEmpty());
 }
 
 TEST_F(PersonalEventsPageTest, ModifyAndDeleteWithoutASelectionReportAndChangeNothing)
 {
     addSaved(u"甲"_s);
     page->list()->clearSelection();
-    page->modifyButton->click();
+    page->modifyButton()->click();
     EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     EXPECT_EQ(openEditorCount(), 0);
 
     PresetDialogs::answer(DialogKind::MessageWindow, 1);
-    page->deleteButton->click();
+    page->deleteButton()->click();
     EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s);
     EXPECT_FALSE(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow).has_value() &&
                  PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow)->message ==
                      u"是否删除当前选中赛事信息？");
     EXPECT_EQ(names(page->list()), QStringList{u"甲"_s});
 
-    for (QPushButton* button : {page->detailsButton, page->reminderButton}) {
+    for (QPushButton* button : {page->detailsButton(), page->reminderButton()}) {
         button->click();
         EXPECT_EQ(currentToastText(), u"请选择有效赛事！"_s) << button->objectName().toStdString();
     }
@@ -367,7 +401,7 @@ TEST_F(PersonalEventsPageTest, DeleteAsksAndRemovesOnlyWhenConfirmed)
     addSaved(u"乙"_s);
     select(u"甲"_s);
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
-    page->deleteButton->click();
+    page->deleteButton()->click();
     const std::optional<MessageWindowParameters> asked =
         PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow);
     ASSERT_TRUE(asked.has_value());
@@ -385,7 +419,7 @@ TEST_F(PersonalEventsPageTest, DeleteAsksAndRemovesOnlyWhenConfirmed)
     EXPECT_EQ(Toast::currentWindow(), nullptr);
 
     PresetDialogs::answer(DialogKind::MessageWindow, 1);
-    page->deleteButton->click();
+    page->deleteButton()->click();
     EXPECT_EQ(currentToastText(), u"赛事删除成功！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     EXPECT_EQ(names(page->list()), QStringList{u"乙"_s});
@@ -402,22 +436,26 @@ TEST_F(PersonalEventsPageTest, ViewShowsTheSheetAndCopiesItWhole)
                           u"其他说明：旧的 其他说明：新的"_s;
     ASSERT_TRUE(EventStore::writeEventSheet(u"甲"_s, sheet));
     select(u"甲"_s);
-    page->detailsButton->click();
+    page->detailsButton()->click();
     DomesticDetailWindow* window = DomesticDetailWindow::findOpen();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->nameLabel->text(), u"甲"_s);
-    EXPECT_EQ(window->linkLabel->text(), u"https://x"_s);
-    EXPECT_EQ(window->typeLabel->text(), u"线上"_s);
-    EXPECT_EQ(window->registrationStartLabel->text(), u"一\n二"_s);
-    EXPECT_EQ(window->competitionStartLabel->text(), u"2026年04月01日09时00分"_s);
-    EXPECT_EQ(window->notesLabel->text(), u"新的"_s);
+    EXPECT_EQ(window->nameLabel()->text(), u"甲"_s);
+    EXPECT_EQ(window->linkLabel()->text(), u"https://x"_s);
+    EXPECT_EQ(window->typeLabel()->text(), u"线上"_s);
+    EXPECT_EQ(window->registrationStartLabel()->text(), u"一\n二"_s);
+    EXPECT_EQ(window->competitionStartLabel()->text(), u"2026年04月01日09时00分"_s);
+    EXPECT_EQ(window->notesLabel()->text(), u"新的"_s);
     EXPECT_EQ(detailCopyText(), sheet);
-    window->copyButton->click();
+    window->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), sheet);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
-    window->close();
+    // Esc on a control of the window, which leaves the key to the window, closes it.
+    const QPointer<DomesticDetailWindow> closing(window);
+    QTest::keyClick(window->copyButton(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
 
     // Enter on a row and a double-click on it open the details as well.
     struct Open
@@ -439,7 +477,7 @@ TEST_F(PersonalEventsPageTest, ViewShowsTheSheetAndCopiesItWhole)
         way.act();
         DomesticDetailWindow* opened = DomesticDetailWindow::findOpen();
         ASSERT_NE(opened, nullptr) << way.how;
-        EXPECT_EQ(opened->nameLabel->text(), u"甲"_s) << way.how;
+        EXPECT_EQ(opened->nameLabel()->text(), u"甲"_s) << way.how;
         opened->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -447,42 +485,42 @@ TEST_F(PersonalEventsPageTest, ViewShowsTheSheetAndCopiesItWhole)
 
 TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverSaves)
 {
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
     const QPointer<EventEditorWindow> watched(editor);
 
     // Enter moves on through the form; in the last box it goes to the save button and saves nothing.
-    editor->nameEdit->setText(u"甲"_s);
-    editor->typeEdit->setText(u"线上赛"_s);
-    QTest::keyClick(editor->nameEdit, Qt::Key_Return);
-    EXPECT_EQ(editor->focusWidget(), editor->typeEdit);
-    QTest::keyClick(editor->competitionEndEdit, Qt::Key_Return);
-    EXPECT_EQ(editor->focusWidget(), editor->saveButton);
+    editor->nameEdit()->setText(u"甲"_s);
+    editor->typeEdit()->setText(u"线上赛"_s);
+    QTest::keyClick(editor->nameEdit(), Qt::Key_Return);
+    EXPECT_EQ(editor->focusWidget(), editor->typeEdit());
+    QTest::keyClick(editor->competitionEndEdit(), Qt::Key_Return);
+    EXPECT_EQ(editor->focusWidget(), editor->saveButton());
     EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
     EXPECT_EQ(openEditor(), editor);
 
     // Esc with typing asks; cancelling keeps the window and the typing.
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
-    QTest::keyClick(editor->linkEdit, Qt::Key_Escape);
+    QTest::keyClick(editor->linkEdit(), Qt::Key_Escape);
     ASSERT_TRUE(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow).has_value());
     EXPECT_EQ(PresetDialogs::last<MessageWindowParameters>(DialogKind::MessageWindow)->message,
               u"是否放弃已填写的赛事信息？"_s);
     ASSERT_FALSE(watched.isNull());
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->nameEdit->text(), u"甲"_s);
+    EXPECT_EQ(editor->nameEdit()->text(), u"甲"_s);
 
     // Confirming closes it without saving.
     PresetDialogs::answer(DialogKind::MessageWindow, 1);
-    QTest::keyClick(editor->linkEdit, Qt::Key_Escape);
+    QTest::keyClick(editor->linkEdit(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return watched.isNull(); }, 2000));
     EXPECT_FALSE(QFile::exists(EventStore::profilePath()));
 
     // A close by the system (Alt+F4, the taskbar) with typing asks too, once the close has returned.
-    page->addButton->click();
+    page->addButton()->click();
     const QPointer<EventEditorWindow> typedIn(openEditor());
     ASSERT_FALSE(typedIn.isNull());
-    typedIn->notesEdit->setText(u"写了点东西"_s);
+    typedIn->notesEdit()->setText(u"写了点东西"_s);
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
     PresetDialogs::forget(DialogKind::MessageWindow);
     EXPECT_FALSE(typedIn->close());
@@ -498,12 +536,12 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
     ASSERT_TRUE(waitFor([&] { return typedIn.isNull(); }, 2000));
 
     // Without typing, Esc closes at once and asks nothing.
-    page->addButton->click();
+    page->addButton()->click();
     const QPointer<EventEditorWindow> untouched(openEditor());
     ASSERT_FALSE(untouched.isNull());
     PresetDialogs::show(DialogKind::MessageWindow);
     PresetDialogs::forget(DialogKind::MessageWindow);
-    QTest::keyClick(untouched->nameEdit, Qt::Key_Escape);
+    QTest::keyClick(untouched->nameEdit(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return untouched.isNull(); }, 2000));
     EXPECT_EQ(PresetDialogs::count(DialogKind::MessageWindow), 0);
 }
@@ -511,29 +549,29 @@ TEST_F(PersonalEventsPageTest, EscapeAsksOnlyWhenSomethingWasTypedAndEnterNeverS
 TEST_F(PersonalEventsPageTest, AddOrModifyOverUnsavedTypingAsksBeforeReplacingIt)
 {
     addSaved(u"甲"_s);
-    page->addButton->click();
+    page->addButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    editor->nameEdit->setText(u"打了一半"_s);
+    editor->nameEdit()->setText(u"打了一半"_s);
 
     select(u"甲"_s);
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
-    page->modifyButton->click();
+    page->modifyButton()->click();
     EXPECT_EQ(openEditor(), editor);
-    EXPECT_EQ(editor->nameEdit->text(), u"打了一半"_s);
+    EXPECT_EQ(editor->nameEdit()->text(), u"打了一半"_s);
 
     PresetDialogs::answer(DialogKind::MessageWindow, 1);
-    page->modifyButton->click();
+    page->modifyButton()->click();
     EXPECT_EQ(openEditor(), editor);
     EXPECT_EQ(openEditorCount(), 1);
-    EXPECT_EQ(editor->nameEdit->text(), u"甲"_s);
+    EXPECT_EQ(editor->nameEdit()->text(), u"甲"_s);
     EXPECT_FALSE(editor->hasUnsavedInput());
 
     // Without typing the open editor is reused without a question.
     PresetDialogs::answer(DialogKind::MessageWindow, 0);
-    page->addButton->click();
+    page->addButton()->click();
     EXPECT_EQ(openEditor(), editor);
-    EXPECT_EQ(editor->nameEdit->text(), QString());
+    EXPECT_EQ(editor->nameEdit()->text(), QString());
 }
 
 TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
@@ -541,7 +579,7 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
     addSaved(u"甲"_s);
     addSaved(u"乙"_s, u"2026-05-01 10:00"_s, u"未填写"_s);
     select(u"乙"_s);
-    page->reminderButton->click();
+    page->reminderButton()->click();
     EXPECT_EQ(currentToastText(), u"已加入微信提醒！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     // The row carries the mark of the reminder list, also after a refill; the other row does not.
@@ -564,25 +602,25 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
                          u"比赛开始=2026年04月01日09时00分\r\n比赛结束=2026年04月02日21时00分\r\n"_s));
 
     // Saving it through the editor updates its times there.
-    page->modifyButton->click();
+    page->modifyButton()->click();
     EventEditorWindow* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    editor->registrationEndEdit->setText(u"2026年05月03日 20:00"_s);
-    editor->saveButton->click();
+    editor->registrationEndEdit()->setText(u"2026年05月03日 20:00"_s);
+    editor->saveButton()->click();
     EXPECT_EQ(reminders.readValue(u"乙"_s, u"报名截止"_s), u"2026年05月03日20时00分"_s);
 
     select(u"乙"_s);
-    page->reminderButton->click();
+    page->reminderButton()->click();
     EXPECT_EQ(currentToastText(), u"已移出微信提醒！"_s);
     EXPECT_EQ(reminders.sectionNames(), QStringList());
     EXPECT_FALSE(marked(1));
 
     // Deleting an event in the list removes its section.
     select(u"甲"_s);
-    page->reminderButton->click();
+    page->reminderButton()->click();
     EXPECT_EQ(reminders.sectionNames(), QStringList{u"甲"_s});
     PresetDialogs::answer(DialogKind::MessageWindow, 1);
-    page->deleteButton->click();
+    page->deleteButton()->click();
     EXPECT_EQ(reminders.sectionNames(), QStringList());
 }
 
@@ -642,8 +680,8 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
                                                u"2026年03月01日 09:00"_s, u"2026年03月20日 18:00"_s,
                                                u"2026年04月01日 09:00"_s, u"2026年04月02日 21:00"_s})
                     .ok);
-    const CompetitionSheet copied{u"日历赛"_s,           {}, u"t"_s, {}, {}, u"2026-05-01 10:00"_s,
-                                  u"2026-05-01 18:00"_s, {}};
+    const CompetitionSheet copied{
+        u"日历赛"_s, {}, u"t"_s, {{}, {}, u"2026-05-01 10:00"_s, u"2026-05-01 18:00"_s}, {}};
     ASSERT_TRUE(EventActions::copyCalendarCompetition(copied, QString()).ok);
     EventStore::writeEventField(u"没有时间"_s, u"比赛类型"_s, u"x"_s);
     page->refresh();
@@ -651,7 +689,7 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
     QTemporaryDir folder;
     const QString path = folder.filePath(u"我的赛事.ics"_s);
     PresetDialogs::answer(DialogKind::SaveFileDialog, path);
-    page->exportButton->click();
+    page->exportButton()->click();
     EXPECT_EQ(currentToastText(), u"已导出3个日程！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
 
@@ -669,7 +707,7 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
 
     // A second export gives the same UIDs, so a calendar program updates instead of duplicating.
     const QByteArray first = readBytes(path);
-    page->exportButton->click();
+    page->exportButton()->click();
     const QJsonArray again = parsedByIcalendar(path);
     ASSERT_EQ(again.size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -685,18 +723,18 @@ TEST_F(PersonalEventsPageTest, ExportCancelledOrWithoutTimesWritesNothing)
     const QString path = folder.filePath(u"x.ics"_s);
 
     PresetDialogs::answer(DialogKind::SaveFileDialog, QString());
-    page->exportButton->click();
+    page->exportButton()->click();
     EXPECT_EQ(Toast::currentWindow(), nullptr);
 
     PresetDialogs::answer(DialogKind::SaveFileDialog, path);
-    page->exportButton->click();
+    page->exportButton()->click();
     EXPECT_EQ(currentToastText(), u"没有可导出的赛事时间！"_s);
     EXPECT_FALSE(QFile::exists(path));
 
     // A folder that cannot be written is reported, not called a success.
     addSaved(u"甲"_s);
     PresetDialogs::answer(DialogKind::SaveFileDialog, folder.filePath(u"no/such/folder/x.ics"_s));
-    page->exportButton->click();
+    page->exportButton()->click();
     EXPECT_EQ(currentToastText(), u"日历导出失败！"_s);
 }
 
@@ -747,7 +785,7 @@ TEST_F(CopyFromDomesticTest, CopiesTheSelectedCompetitionWithoutRefillingThePers
     EXPECT_EQ(currentToastText(), u"赛事添加成功！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
     const PersonalEvent stored = EventStore::readEvent(u"星河杯"_s);
-    EXPECT_EQ(stored.报名开始, u"2026年03月01日 09:00"_s);
+    EXPECT_EQ(stored.times.registrationStart, u"2026年03月01日 09:00"_s);
     EXPECT_EQ(stored.比赛链接, u"https://x"_s);
     EXPECT_EQ(stored.比赛状态, u"报名进行中"_s);
     EXPECT_TRUE(

@@ -145,11 +145,11 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
 
     // The sheet saved under the name in other letter case is the event's.
     list->setCurrentItem(list->topLevelItem(0));
-    window->eventsPage()->detailsButton->click();
+    window->eventsPage()->detailsButton()->click();
     DomesticDetailWindow* details = DomesticDetailWindow::findOpen();
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->notesLabel->text(), u"个人赛"_s);
-    EXPECT_EQ(details->registrationEndLabel->text(), u"2026年03月20日18时00分"_s);
+    EXPECT_EQ(details->notesLabel()->text(), u"个人赛"_s);
+    EXPECT_EQ(details->registrationEndLabel()->text(), u"2026年03月20日18时00分"_s);
 }
 
 TEST_F(PersonalEventsStartupTest, ChoosingThePageRefillsTheListBeforeItShows)
@@ -177,7 +177,7 @@ TEST_F(PersonalEventsStartupTest, ChoosingThePageRefillsTheListBeforeItShows)
     EXPECT_EQ(rowTexts(list, 1).value(5), u"比赛已结束"_s);
 
     // The editor belongs to the main window and goes with it.
-    window->eventsPage()->addButton->click();
+    window->eventsPage()->addButton()->click();
     const QPointer<EventEditorWindow> editor(window->eventsPage()->editor());
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(editor->parentWidget(), window);

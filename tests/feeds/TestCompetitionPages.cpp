@@ -288,8 +288,8 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
     ASSERT_NE(domestic, nullptr);
     EXPECT_TRUE(domestic->isVisible());
     EXPECT_EQ(domestic->windowTitle(), u"Vantrel_比赛信息"_s);
-    EXPECT_EQ(domestic->titleLabel->text(), u"比赛信息"_s);
-    EXPECT_EQ(domestic->copyButton->text(), u"复制比赛信息"_s);
+    EXPECT_EQ(domestic->titleLabel()->text(), u"比赛信息"_s);
+    EXPECT_EQ(domestic->copyButton()->text(), u"复制比赛信息"_s);
     const std::pair<const char*, QString> domesticLabels[] = {
         {"标签EX_比赛名称", u"磐石杯工业互联网安全大赛（初赛）"_s},
         {"标签EX_比赛链接", u"https://panshi-cup.example.com/qualifier?year=2026&stage=1"_s},
@@ -306,12 +306,13 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->text(), text) << name;
     }
-    EXPECT_EQ(domestic->timesGroup->title(), u"赛事时间"_s);
-    EXPECT_EQ(domestic->registrationStartLabel->parentWidget(), static_cast<QWidget*>(domestic->timesGroup));
+    EXPECT_EQ(domestic->timesGroup()->title(), u"赛事时间"_s);
+    EXPECT_EQ(domestic->registrationStartLabel()->parentWidget(),
+              static_cast<QWidget*>(domestic->timesGroup()));
     EXPECT_EQ(detailCopyText(), domesticText);
 
     // The copy button puts the text on the clipboard: CR LF between lines, no break at the end.
-    domestic->copyButton->click();
+    domestic->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), domesticText);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
@@ -341,12 +342,12 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
     }
 
     // The copy text is shared: the domestic window now copies the international competition.
-    domestic->copyButton->click();
+    domestic->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), globalText);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
     EXPECT_TRUE(toastIsOn(domestic));
 
-    international->copyButton->click();
+    international->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), globalText);
     EXPECT_EQ(currentToastText(), u"复制成功！"_s);
     EXPECT_TRUE(toastIsOn(international));
@@ -356,7 +357,7 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
     domesticPage->detailsButton()->click();
     EXPECT_EQ(DomesticDetailWindow::findOpen(), domestic);
     EXPECT_EQ(openWindowsNamed(u"DomesticDetailWindow"_s), 1);
-    EXPECT_EQ(domestic->nameLabel->text(), u"第三届星河杯网络安全挑战赛"_s);
+    EXPECT_EQ(domestic->nameLabel()->text(), u"第三届星河杯网络安全挑战赛"_s);
 
     // A closed window is not found again; the next details open a fresh one.
     domestic->close();
@@ -365,7 +366,7 @@ TEST_F(CompetitionPagesTest, DetailWindowsShowTheRecordAndShareOneCopyText)
     DomesticDetailWindow* reopened = DomesticDetailWindow::findOpen();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->isVisible());
-    EXPECT_EQ(reopened->nameLabel->text(), u"第三届星河杯网络安全挑战赛"_s);
+    EXPECT_EQ(reopened->nameLabel()->text(), u"第三届星河杯网络安全挑战赛"_s);
 }
 
 TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInTemplateOrder)
@@ -389,9 +390,9 @@ TEST_F(CompetitionPagesTest, ValueLabelsCopyTheirWholeTextAndPlaceholdersFillInT
     EXPECT_EQ(lines[1], u"比赛链接："_s + longLink);
     EXPECT_EQ(lines[7], u"其他说明：见[比赛名称]"_s);
 
-    ValueLabel* link = domestic->linkLabel;
+    ValueLabel* link = domestic->linkLabel();
     EXPECT_TRUE(link->isElided());
-    EXPECT_FALSE(domestic->typeLabel->isElided());
+    EXPECT_FALSE(domestic->typeLabel()->isElided());
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), longLink);
     EXPECT_EQ(currentToastText(), u"已复制到剪辑版！"_s);
@@ -582,7 +583,7 @@ TEST_P(RowActivationTest, OpensTheRowsDetailsAboveTheMainWindowAndEscClosesThem)
     DomesticDetailWindow* detail = DomesticDetailWindow::findOpen();
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isVisible());
-    EXPECT_EQ(detail->nameLabel->text(), item->text(0));
+    EXPECT_EQ(detail->nameLabel()->text(), item->text(0));
     // A dialog of the main window: the window manager keeps it above its owner.
     EXPECT_EQ(detail->windowType(), Qt::Dialog);
     EXPECT_EQ(detail->parentWidget(), static_cast<QWidget*>(&mainWindow));
@@ -632,5 +633,5 @@ TEST_F(CompetitionPagesTest, DetailWindowsAreReadAsWindowsAndTheirValueLabelsAsT
         EXPECT_EQ(value->text(QAccessible::Name), label->text()) << caption.toStdString();
         EXPECT_EQ(value->text(QAccessible::Description), caption);
     }
-    EXPECT_FALSE(detail->nameLabel->text().isEmpty());
+    EXPECT_FALSE(detail->nameLabel()->text().isEmpty());
 }

@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const NormalisedEventTime normalised = normaliseEventTime(text);
     FUZZ_CHECK(normalised.text.startsWith(normalised.datePart));
     FUZZ_CHECK(normalised.text.isEmpty() == (text.isEmpty() || text == u"未填写"));
-    if (!normalised.text.isEmpty())
-        FUZZ_CHECK(normalised.text.endsWith(u'分'));
+    // A text is made canonical (a readable text ending in 分) or left as it is; once canonical it stays.
+    if (!normalised.text.isEmpty() && normalised.text != text)
+        FUZZ_CHECK(normalised.text.endsWith(u'分') && isReadableMoment(DateTimeText(normalised.text)));
+    FUZZ_CHECK(normaliseEventTime(normalised.text).text == normalised.text);
 
     // A date and time taken from the first bytes, entered in the stored form and made canonical.
     const int year = 100 + fieldFrom(input, 0, 9900);

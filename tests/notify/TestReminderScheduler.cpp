@@ -1,10 +1,12 @@
 // The reminder timers' ticks without a display: which times of a reminder list are due and in what order,
 // and whole ticks against a push endpoint on the local test server, driven through real timers.
 #include "Clock.h"
+#include "CodePage.h"
+#include "DataFiles.h"
+#include "ProfileFile.h"
 #include "PushTestSupport.h"
 #include "ReminderList.h"
 #include "ReminderScheduler.h"
-#include "RuntimeSwitches.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 
@@ -33,15 +35,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(program.dataPath()));
         Clock::setFixedNowForTesting(now);
-        RuntimeSwitches::registrationReminderOn = false;
-        RuntimeSwitches::competitionReminderOn = false;
     }
-    void TearDown() override
-    {
-        Clock::setFixedNowForTesting({});
-        RuntimeSwitches::registrationReminderOn = false;
-        RuntimeSwitches::competitionReminderOn = false;
-    }
+    void TearDown() override { Clock::setFixedNowForTesting({}); }
 
     void writeList(const QString& text)
     {
@@ -78,7 +73,7 @@ TEST_P(DueMessages, AreTheTimesStillAMinuteAheadInPassOrder)
 {
     writeList(GetParam().list);
     EXPECT_EQ(ReminderScheduler::dueMessages(GetParam().kind, ReminderList::profilePath()),
-              GetParam().expected);
+              (DueReminders{GetParam().expected, false}));
 }
 
 const QString inTwoHours = at(7200);
@@ -136,10 +131,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReminderTest, NoReminderListGivesNoMessages)
 {
-    EXPECT_TRUE(
-        ReminderScheduler::dueMessages(ReminderKind::Registration, ReminderList::profilePath()).isEmpty());
-    EXPECT_TRUE(
-        ReminderScheduler::dueMessages(ReminderKind::Competition, ReminderList::profilePath()).isEmpty());
+    EXPECT_EQ(ReminderScheduler::dueMessages(ReminderKind::Registration, ReminderList::profilePath()),
+              DueReminders());
+    EXPECT_EQ(ReminderScheduler::dueMessages(ReminderKind::Competition, ReminderList::profilePath()),
+              DueReminders());
+}
+
+// A tick takes at most its limit of due times, in pass order, and says when it left some out.
+TEST_F(ReminderTest, DueMessagesStopAtTheLimitAndSaySo)
+{
+    writeList(u"[A]\n报名开始=%1\n报名截止=%1\n[B]\n报名开始=%1\n报名截止=%1\n[past]\n报名截止=%2\n"_s.arg(
+        at(7200), at(-60)));
+    const QString path = ReminderList::profilePath();
+    const auto titles = [](const DueReminders& due) {
+        QStringList list;
+        for (const ReminderMessage& message : due.messages)
+            list << message.title;
+        return list;
+    };
+    const struct
+    {
+        int limit;
+        QStringList titles;
+        bool cut;
+    } cases[] = {
+        {1, {u"A报名开始!"_s}, true},
+        {3, {u"A报名开始!"_s, u"B报名开始!"_s, u"A报名截止!"_s}, true},
+        {4, {u"A报名开始!"_s, u"B报名开始!"_s, u"A报名截止!"_s, u"B报名截止!"_s}, false},
+        {5, {u"A报名开始!"_s, u"B报名开始!"_s, u"A报名截止!"_s, u"B报名截止!"_s}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const DueReminders due = ReminderScheduler::dueMessages(ReminderKind::Registration, path, c.limit);
+        EXPECT_EQ(titles(due), c.titles);
+        EXPECT_EQ(due.cut, c.cut);
+    }
+}
+
+// A list larger than a profile file may be is not read at all: nothing is sent and the cut is told.
+TEST_F(ReminderTest, AListTooLargeToReadIsCut)
+{
+    QByteArray bytes = CodePage::fromUnicode(u"[A]\r\n报名开始=%1\r\n"_s.arg(at(7200)));
+    bytes += QByteArray(ProfileFile::maxFileBytes, ';');
+    ASSERT_TRUE(writeFileAtomically(ReminderList::profilePath(), bytes));
+    EXPECT_EQ(ReminderScheduler::dueMessages(ReminderKind::Registration, ReminderList::profilePath()),
+              (DueReminders{{}, true}));
 }
 
 // ---- Ticks against a push endpoint ----
@@ -152,6 +188,14 @@ protected:
         ReminderTest::SetUp();
         registrationTimer.setObjectName(u"时钟_微信推送_报名通知"_s);
         competitionTimer.setObjectName(u"时钟_微信推送_比赛通知"_s);
+    }
+
+    // One tick, waited for until it has sent its pushes.
+    void tickAndWait(ReminderKind kind)
+    {
+        QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
+        scheduler.tick(kind);
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 10000));
     }
 
     TestHttpServer server;
@@ -170,6 +214,7 @@ TEST_F(ReminderTickTest, OneTickPushesFirstKeysThenSecondKeysToTheSavedEndpoint)
     QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
 
     scheduler.tick(ReminderKind::Registration);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 10000));
 
     const QList<ReceivedPush> pushes = receivedPushes(server);
     ASSERT_EQ(pushes.size(), 4);
@@ -196,13 +241,13 @@ TEST_F(ReminderTickTest, EveryTickReadsTheListAndTheEndpointAfresh)
     writeList(u"[A]\n比赛开始=%1\n"_s.arg(at(7200)));
     scheduler.setReminderOn(ReminderKind::Competition, true);
 
-    scheduler.tick(ReminderKind::Competition);
+    tickAndWait(ReminderKind::Competition);
     saveEndpoint(second.url());
     writeList(u"[A]\n比赛开始=%1\n[B]\n比赛结束=%1\n"_s.arg(at(7200)));
-    scheduler.tick(ReminderKind::Competition);
+    tickAndWait(ReminderKind::Competition);
     // Less than a minute before A's start nothing more goes out.
     Clock::setFixedNowForTesting(now.addSecs(7200 - 59));
-    scheduler.tick(ReminderKind::Competition);
+    tickAndWait(ReminderKind::Competition);
 
     const QList<ReceivedPush> pushes = receivedPushes(server);
     ASSERT_EQ(pushes.size(), 3);
@@ -219,7 +264,7 @@ TEST_F(ReminderTickTest, ATickWithItsFlagClearStopsItsTimerAndSendsNothing)
     PushEndpoint endpoint(server, u"/push"_s);
     saveEndpoint(endpoint.url());
     writeList(u"[A]\n报名开始=%1\n比赛开始=%1\n"_s.arg(at(7200)));
-    RuntimeSwitches::competitionReminderOn = true;
+    scheduler.setReminderOn(ReminderKind::Competition, true);
     scheduler.start();
     EXPECT_EQ(registrationTimer.interval(), ReminderScheduler::periodMs);
     EXPECT_EQ(competitionTimer.interval(), ReminderScheduler::periodMs);
@@ -239,14 +284,14 @@ TEST_F(ReminderTickTest, SwitchesStartAFreshPeriodAndStopTheirTimerAtOnce)
     writeList(u"[A]\n报名开始=%1\n"_s.arg(at(7200)));
 
     scheduler.setReminderOn(ReminderKind::Registration, true);
-    EXPECT_TRUE(RuntimeSwitches::registrationReminderOn);
+    EXPECT_TRUE(scheduler.isReminderOn(ReminderKind::Registration));
     EXPECT_TRUE(registrationTimer.isActive());
     EXPECT_EQ(registrationTimer.interval(), ReminderScheduler::periodMs);
     EXPECT_FALSE(competitionTimer.isActive());
 
     // On and off again within the minute: stopped, and no tick ever sent anything.
     scheduler.setReminderOn(ReminderKind::Registration, false);
-    EXPECT_FALSE(RuntimeSwitches::registrationReminderOn);
+    EXPECT_FALSE(scheduler.isReminderOn(ReminderKind::Registration));
     EXPECT_FALSE(registrationTimer.isActive());
     EXPECT_EQ(registrationTimer.interval(), ReminderScheduler::periodMs); // kept for the next start
     QTest::qWait(100);
@@ -261,15 +306,15 @@ TEST_F(ReminderTickTest, FailedPushesAreNeitherReportedNorRetriedWithinTheTick)
     QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
 
     scheduler.tick(ReminderKind::Registration);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 10000));
 
-    ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][1].toInt(), 2); // each time tried once
     EXPECT_TRUE(registrationTimer.isActive());
     EXPECT_FALSE(scheduler.isSending(ReminderKind::Registration));
 }
 
-// A tick that comes while the previous one of the same timer is still sending returns at once: the
-// pushes never overlap and no time is sent twice by one tick.
+// A tick that comes while the previous one of the same timer is still sending does nothing: the pushes
+// never overlap and no time is sent twice by one tick.
 TEST_F(ReminderTickTest, ATickStillSendingIsNotRunTwiceAtOnce)
 {
     PushEndpoint endpoint(server, u"/slow"_s, QByteArrayLiteral("推送成功"), 150);
@@ -277,23 +322,17 @@ TEST_F(ReminderTickTest, ATickStillSendingIsNotRunTwiceAtOnce)
     writeList(u"[A]\n报名开始=%1\n报名截止=%1\n[B]\n报名开始=%1\n报名截止=%1\n"_s.arg(at(7200)));
     scheduler.setReminderOn(ReminderKind::Registration, true);
     QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
-    bool wasSending = false;
-    qint64 secondTickMs = -1;
-    QTimer::singleShot(200, [&] {
-        wasSending = scheduler.isSending(ReminderKind::Registration);
-        QElapsedTimer clock;
-        clock.start();
-        scheduler.tick(ReminderKind::Registration);
-        secondTickMs = clock.elapsed();
-    });
 
     scheduler.tick(ReminderKind::Registration);
+    EXPECT_TRUE(scheduler.isSending(ReminderKind::Registration));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }, 10000));
+    scheduler.tick(ReminderKind::Registration);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 10000));
 
-    EXPECT_TRUE(wasSending);
-    ASSERT_GE(secondTickMs, 0);
-    EXPECT_LT(secondTickMs, 100);
-    ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][1].toInt(), 4);
+    EXPECT_FALSE(scheduler.isSending(ReminderKind::Registration));
+    // The second tick started nothing: no second tick ends within the time a push takes.
+    EXPECT_FALSE(waitFor([&] { return finished.size() > 1; }, 500));
     EXPECT_EQ(server.requests().size(), 4);
     EXPECT_EQ(endpoint.mostInFlight(), 1);
 }
@@ -306,9 +345,12 @@ TEST_F(ReminderTickTest, TurningTheSwitchOffDuringATickDropsItsRemainingPushes)
         u"[A]\n报名开始=%1\n[B]\n报名开始=%1\n[C]\n报名开始=%1\n[D]\n报名开始=%1\n[E]\n报名开始=%1\n"_s.arg(
             at(7200)));
     scheduler.setReminderOn(ReminderKind::Registration, true);
-    QTimer::singleShot(300, [&] { scheduler.setReminderOn(ReminderKind::Registration, false); });
+    QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
 
     scheduler.tick(ReminderKind::Registration);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 1; }, 10000));
+    scheduler.setReminderOn(ReminderKind::Registration, false);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 10000));
 
     const qsizetype sent = server.requests().size();
     EXPECT_GE(sent, 1);
@@ -333,6 +375,40 @@ TEST_F(ReminderTickTest, CompetitionOffLeavesTheRegistrationTimerRunning)
         EXPECT_EQ(push.title, u"A报名开始!"_s);
     EXPECT_FALSE(competitionTimer.isActive());
     registrationTimer.stop();
+}
+
+// A list with more due times than a tick may send: each tick sends its limit, and the cut is told once
+// for as long as the list stays too long, again when it becomes too long after having been whole.
+TEST_F(ReminderTickTest, ATickSendsAtMostItsLimitAndTellsTheCutOnce)
+{
+    PushEndpoint endpoint(server, u"/push"_s);
+    saveEndpoint(endpoint.url());
+    const auto listOf = [](int sections) {
+        QString text;
+        for (int i = 0; i < sections; ++i)
+            text += u"[赛事%1]\n报名开始=%2\n"_s.arg(i).arg(at(7200));
+        return text;
+    };
+    writeList(listOf(ReminderScheduler::maxMessagesPerTick + 20));
+    scheduler.setReminderOn(ReminderKind::Registration, true);
+    scheduler.setReminderOn(ReminderKind::Competition, true);
+    QSignalSpy cut(&scheduler, &ReminderScheduler::remindersCut);
+    QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
+
+    tickAndWait(ReminderKind::Registration);
+    EXPECT_EQ(finished.last()[1].toInt(), ReminderScheduler::maxMessagesPerTick);
+    EXPECT_EQ(server.requests().size(), ReminderScheduler::maxMessagesPerTick);
+    EXPECT_EQ(cut.size(), 1);
+    tickAndWait(ReminderKind::Competition); // nothing due for it: its list is whole
+    tickAndWait(ReminderKind::Registration);
+    EXPECT_EQ(cut.size(), 1);
+
+    writeList(listOf(2));
+    tickAndWait(ReminderKind::Registration);
+    EXPECT_EQ(finished.last()[1].toInt(), 2);
+    writeList(listOf(ReminderScheduler::maxMessagesPerTick + 1));
+    tickAndWait(ReminderKind::Registration);
+    EXPECT_EQ(cut.size(), 2);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "PictureButton.h"
 #include "PushTestSupport.h"
 #include "ReminderList.h"
-#include "RuntimeSwitches.h"
+#include "ReminderScheduler.h"
 #include "ShellFixture.h"
 #include "SwitchButton.h"
 #include "Toast.h"
@@ -40,9 +40,6 @@ protected:
     void TearDown() override
     {
         delete Toast::currentWindow();
-        RuntimeSwitches::newVersionPushOn = false;
-        RuntimeSwitches::registrationReminderOn = false;
-        RuntimeSwitches::competitionReminderOn = false;
         ShellFixture::TearDown();
     }
 };
@@ -76,9 +73,10 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
     EXPECT_FALSE(newVersionSwitch->isChecked());
     EXPECT_FALSE(registrationSwitch->isChecked());
     EXPECT_FALSE(competitionSwitch->isChecked());
-    EXPECT_FALSE(RuntimeSwitches::newVersionPushOn);
-    EXPECT_FALSE(RuntimeSwitches::registrationReminderOn);
-    EXPECT_FALSE(RuntimeSwitches::competitionReminderOn);
+    auto* reminders = window->findChild<ReminderScheduler*>();
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_FALSE(reminders->isReminderOn(ReminderKind::Registration));
+    EXPECT_FALSE(reminders->isReminderOn(ReminderKind::Competition));
     for (const QTimer* timer : {registrationTimer, competitionTimer}) {
         EXPECT_TRUE(timer->isActive()) << timer->objectName().toStdString();
         EXPECT_EQ(timer->interval(), 60000);
@@ -96,7 +94,7 @@ TEST_F(PushInMainWindowTest, AfterARestartNothingIsPushedUntilASwitchIsTurnedOn)
     ASSERT_TRUE(waitFor([&] { return app->startupComplete(); }, 15000));
     window->findChild<QAbstractButton*>(u"图片按钮EX_功能设置"_s)->click();
     QTest::mouseClick(registrationSwitch, Qt::LeftButton);
-    EXPECT_TRUE(RuntimeSwitches::registrationReminderOn);
+    EXPECT_TRUE(reminders->isReminderOn(ReminderKind::Registration));
     EXPECT_TRUE(registrationTimer->isActive());
     EXPECT_EQ(registrationTimer->interval(), 60000);
     EXPECT_FALSE(competitionTimer->isActive());

@@ -6,7 +6,6 @@
 #include "PushTestSupport.h"
 #include "ReminderList.h"
 #include "ReminderScheduler.h"
-#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SwitchButton.h"
@@ -31,13 +30,6 @@ namespace {
 
 const QString pushSection = SettingsStore::Section::微信推送;
 
-void clearPushFlags()
-{
-    RuntimeSwitches::newVersionPushOn = false;
-    RuntimeSwitches::registrationReminderOn = false;
-    RuntimeSwitches::competitionReminderOn = false;
-}
-
 // A main window stand-in with the page in it, the two reminder timers and their scheduler wired to the
 // reminder switches' signals as the main window wires them, in a fresh program directory.
 class PushPanelTest : public testing::Test
@@ -46,7 +38,6 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(QDir().mkpath(program.dataPath()));
-        clearPushFlags();
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         window.setGeometry(100, 80, 1163, 692);
         page = new SettingsPage(&window, &window);
@@ -64,7 +55,6 @@ public:
     void TearDown() override
     {
         delete Toast::currentWindow();
-        clearPushFlags();
     }
 
     static QString stored(const QString& key)

@@ -6,7 +6,6 @@
 #include "PushTestSupport.h"
 #include "ReminderList.h"
 #include "ReminderScheduler.h"
-#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -16,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         delete Toast::currentWindow();
-        RuntimeSwitches::registrationReminderOn = false;
         Clock::setFixedNowForTesting({});
     }
 
@@ -166,7 +165,10 @@ TEST_F(PushResponsiveness, AReminderTickWithManyDueTimesKeepsTheWindowWorking)
         QElapsedTimer clock;
         meter.start();
         clock.start();
+        // The tick sends on a worker; the wait keeps the event loop turning, as the program's does.
+        QSignalSpy finished(&scheduler, &ReminderScheduler::tickFinished);
         scheduler.tick(ReminderKind::Registration);
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 20000));
         const qint64 elapsedMs = clock.elapsed();
         meter.stop();
 

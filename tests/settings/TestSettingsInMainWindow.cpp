@@ -4,7 +4,6 @@
 #include "Clock.h"
 #include "PictureButton.h"
 #include "PresetDialogs.h"
-#include "RuntimeSwitches.h"
 #include "SettingsPage.h"
 #include "ShellFixture.h"
 #include "SwitchButton.h"

@@ -49,7 +49,8 @@ bool writeOnce(int thread, std::int64_t write)
         PersonalEvent event;
         event.name = eventName(thread, unit);
         event.比赛类型 = event.比赛链接 = event.其他说明 = value;
-        event.报名开始 = event.报名截止 = event.比赛开始 = event.比赛结束 = event.比赛状态 = value;
+        event.times.registrationStart = event.times.registrationEnd = event.times.competitionStart =
+            event.times.competitionEnd = event.比赛状态 = value;
         // The editor's save: the eight keys, then the sheet.
         return EventStore::saveEvent(event) &&
                EventStore::writeEventSheet(event.name, EventStore::fillEventSheet(event));

@@ -1,6 +1,6 @@
 #include "CalendarExport.h"
 
-#include "EventStatus.h"
+#include "EventTimes.h"
 
 #include <QCryptographicHash>
 
@@ -80,14 +80,15 @@ struct Window
 {
     const char* id;
     QString summarySuffix;
-    QString start;
-    QString end;
+    QDateTime start;
+    QDateTime end;
 };
 
 QList<Window> windowsOf(const CalendarExport::Event& event)
 {
-    return {{"registration", QStringLiteral("（报名）"), event.registrationStart, event.registrationEnd},
-            {"competition", QStringLiteral("（比赛）"), event.competitionStart, event.competitionEnd}};
+    const auto moments = event.times.moments();
+    return {{"registration", QStringLiteral("（报名）"), moments[0], moments[1]},
+            {"competition", QStringLiteral("（比赛）"), moments[2], moments[3]}};
 }
 } // namespace
 
@@ -96,7 +97,7 @@ int CalendarExport::windowCount(const QList<Event>& events)
     int count = 0;
     for (const Event& event : events) {
         for (const Window& window : windowsOf(event))
-            count += isReadableMoment(storedTimeMoment(window.start)) ? 1 : 0;
+            count += isReadableMoment(window.start) ? 1 : 0;
     }
     return count;
 }
@@ -113,10 +114,10 @@ QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateT
     for (const Event& event : events) {
         const QString description = descriptionOf(event);
         for (const Window& window : windowsOf(event)) {
-            const QDateTime start = storedTimeMoment(window.start);
+            const QDateTime& start = window.start;
             if (!isReadableMoment(start))
                 continue;
-            const QDateTime end = storedTimeMoment(window.end);
+            const QDateTime& end = window.end;
             appendLine(out, QStringLiteral("BEGIN:VEVENT"));
             appendLine(out, QStringLiteral("UID:") + uidOf(event.name, window.id));
             appendLine(out, QStringLiteral("DTSTAMP:") + stampText);

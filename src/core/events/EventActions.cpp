@@ -8,6 +8,7 @@
 #include "TextExtract.h"
 
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -43,30 +44,23 @@ QList<EventRow> EventActions::readEventRows()
     const QList<PersonalEvent> events = EventStore::readAllEvents();
     QSet<QString> reminded;
     for (const QString& name : ReminderList::names())
-        reminded.insert(name.toCaseFolded());
+        reminded.insert(nameKey(name));
     QList<EventRow> rows;
     rows.reserve(events.size());
+    QList<std::pair<QString, QString>> changedPhases;
     for (const PersonalEvent& event : events) {
-        EventRow row{event.name,
-                     event.报名开始,
-                     event.报名截止,
-                     event.比赛开始,
-                     event.比赛结束,
-                     {},
-                     reminded.contains(event.name.toCaseFolded())};
-        // eventPhase turns the times it is given into their canonical forms; the row keeps the
-        // stored texts.
-        QString registrationStart = event.报名开始;
-        QString registrationEnd = event.报名截止;
-        QString competitionStart = event.比赛开始;
-        QString competitionEnd = event.比赛结束;
-        // computeEventStatus's rules and its write-back, with the stored phase already at hand: only a
-        // phase that changed rewrites grss.ini.
-        row.status = eventPhase(registrationStart, registrationEnd, competitionStart, competitionEnd);
+        EventRow row{event.name, event.times, {}, reminded.contains(nameKey(event.name))};
+        // eventPhase turns the times it is given into their canonical forms; the row keeps the stored
+        // texts.
+        EventTimes canonical = event.times;
+        row.status = eventPhase(canonical);
+        // Only a phase that changed is stored, and all of them at once: a list of many events whose
+        // phases moved on rewrites grss.ini once, not once per event.
         if (!row.status.isEmpty() && row.status != event.比赛状态)
-            EventStore::writeEventField(event.name, EventKeys::比赛状态, row.status);
+            changedPhases.append({event.name, row.status});
         rows.append(row);
     }
+    EventStore::writeEventStatuses(changedPhases);
     return rows;
 }
 
@@ -91,48 +85,103 @@ QString EventActions::eventNameProblem(const QString& name)
     return {};
 }
 
-ActionOutcome EventActions::saveEditedEvent(const EditorFields& fields)
+namespace {
+// What a save changed in the sheets and the reminder list, to put back when a later write fails, so
+// that a failed save leaves every event as it was.
+class SaveUndo
+{
+public:
+    SaveUndo(const QString& name, const QString& oldName)
+        : m_name(name), m_oldName(oldName), m_sheet(EventStore::existingEventSheet(name)),
+          m_oldSheet(oldName.isEmpty() ? std::nullopt : EventStore::existingEventSheet(oldName)),
+          m_reminders(ReminderList::snapshot())
+    {}
+
+    void sheetWritten() { m_sheetWritten = true; }
+    void remindersWritten() { m_remindersWritten = true; }
+    void oldSheetRemoved() { m_oldSheetRemoved = true; }
+
+    // Puts back, in the reverse order, what was changed.
+    void undo() const
+    {
+        if (m_oldSheetRemoved && m_oldSheet)
+            EventStore::writeEventSheet(m_oldName, *m_oldSheet);
+        if (m_remindersWritten)
+            ReminderList::restore(m_reminders);
+        if (m_sheetWritten) {
+            if (m_sheet)
+                EventStore::writeEventSheet(m_name, *m_sheet);
+            else
+                EventStore::removeEventSheet(m_name);
+        }
+    }
+
+private:
+    QString m_name;
+    QString m_oldName;
+    std::optional<QString> m_sheet;
+    std::optional<QString> m_oldSheet;
+    ReminderList::Snapshot m_reminders;
+    bool m_sheetWritten = false;
+    bool m_remindersWritten = false;
+    bool m_oldSheetRemoved = false;
+};
+} // namespace
+
+ActionOutcome EventActions::saveEditedEvent(const EditorFields& fields, const QString& openedName)
 {
     if (fields.name.isEmpty() || fields.type.isEmpty())
         return {false, QStringLiteral("未填写必填项！")};
     if (const QString problem = eventNameProblem(fields.name); !problem.isEmpty())
         return {false, problem};
 
-    const QString name = profileName(fields.name);
-    const QString link = withoutLineBreaks(fields.link);
-    const QString type = withoutLineBreaks(fields.type);
-    const QString notes = withoutLineBreaks(fields.notes);
-    QString registrationStart = storedEditorTime(fields.registrationStart);
-    QString registrationEnd = storedEditorTime(fields.registrationEnd);
-    QString competitionStart = storedEditorTime(fields.competitionStart);
-    QString competitionEnd = storedEditorTime(fields.competitionEnd);
+    // The event opened keeps its stored name when the name typed is one with it; any other name that is
+    // one with a stored event is that event.
+    const QString oldName = openedName.isEmpty() ? QString() : EventStore::storedName(openedName);
+    const QString name = !oldName.isEmpty() && isSameName(oldName, fields.name)
+                             ? oldName
+                             : EventStore::storedName(fields.name);
+    const bool moving = !oldName.isEmpty() && !isSameName(oldName, name);
 
-    bool written = EventStore::writeEventFields(name, {
-                                                          {EventKeys::报名开始, registrationStart},
-                                                          {EventKeys::报名截止, registrationEnd},
-                                                          {EventKeys::比赛开始, competitionStart},
-                                                          {EventKeys::比赛结束, competitionEnd},
-                                                      });
+    PersonalEvent event;
+    event.name = name;
+    event.比赛链接 = withoutLineBreaks(fields.link);
+    event.比赛类型 = withoutLineBreaks(fields.type);
+    event.其他说明 = withoutLineBreaks(fields.notes);
+    for (int i = 0; i < EventTimes::count; ++i)
+        event.times[i] = storedEditorTime(fields.times[i]);
     // Also turns the four times into their canonical forms, which the sheet carries.
-    const QString status =
-        computeEventStatus(name, registrationStart, registrationEnd, competitionStart, competitionEnd);
-    written = EventStore::writeEventFields(name,
-                                           {
-                                               {EventKeys::比赛状态, status},
-                                               {EventKeys::比赛链接, link},
-                                               {EventKeys::比赛类型, type},
-                                               {EventKeys::其他说明, notes},
-                                           }) &&
-              written;
-    const CompetitionSheet sheet{
-        name, link, type, registrationStart, registrationEnd, competitionStart, competitionEnd, notes};
-    written = EventStore::writeEventSheet(name, competitionSheetText(sheet)) && written;
-    written =
-        ReminderList::updateIfListed(name, ReminderList::reminderTimesOf(registrationStart, registrationEnd,
-                                                                         competitionStart, competitionEnd)) &&
-        written;
-    if (!written)
-        return {false, QStringLiteral("赛事保存失败！")};
+    EventTimes canonical = event.times;
+    event.比赛状态 = eventPhase(canonical);
+    const EventTimes reminderTimes = ReminderList::reminderTimesOf(event.times);
+
+    // The new sheet and reminder section first, then the old sheet goes, and last one rewrite of
+    // grss.ini stores the event and drops its old section: until that rewrite the old event is whole,
+    // and a failure on the way puts back what was changed.
+    SaveUndo undo(name, moving ? oldName : QString());
+    const auto failed = [&undo] {
+        undo.undo();
+        return ActionOutcome{false, QStringLiteral("赛事保存失败！")};
+    };
+    if (!EventStore::writeEventSheet(
+            name, competitionSheetText({name, event.比赛链接, event.比赛类型, canonical, event.其他说明})))
+        return failed();
+    undo.sheetWritten();
+    const bool listed = ReminderList::contains(moving ? oldName : name);
+    if (listed) {
+        const bool remindersWritten = moving ? ReminderList::move(oldName, name, reminderTimes)
+                                             : ReminderList::updateIfListed(name, reminderTimes);
+        if (!remindersWritten)
+            return failed();
+        undo.remindersWritten();
+    }
+    if (moving) {
+        undo.oldSheetRemoved();
+        if (!EventStore::removeEventSheet(oldName))
+            return failed();
+    }
+    if (!EventStore::saveEvent(event, moving ? oldName : QString()))
+        return failed();
     return {true, {}};
 }
 
@@ -141,27 +190,20 @@ ActionOutcome EventActions::copyCalendarCompetition(const CompetitionSheet& comp
 {
     if (const QString problem = eventNameProblem(competition.name); !problem.isEmpty())
         return {false, problem};
-    const QString name = profileName(competition.name);
-    EventFieldList fields = {
-        {EventKeys::报名开始, withoutLineBreaks(competition.registrationStart)},
-        {EventKeys::报名截止, withoutLineBreaks(competition.registrationEnd)},
-        {EventKeys::比赛开始, withoutLineBreaks(competition.competitionStart)},
-        {EventKeys::比赛结束, withoutLineBreaks(competition.competitionEnd)},
-        {EventKeys::比赛链接, withoutLineBreaks(competition.link)},
-        {EventKeys::比赛类型, withoutLineBreaks(competition.type)},
-        {EventKeys::其他说明, withoutLineBreaks(competition.notes)},
-    };
+    const QString name = EventStore::storedName(competition.name);
+    EventFieldList fields;
+    for (int i = 0; i < EventTimes::count; ++i)
+        fields.append({EventTimes::key(i), withoutLineBreaks(competition.times[i])});
+    fields.append({EventKeys::比赛链接, withoutLineBreaks(competition.link)});
+    fields.append({EventKeys::比赛类型, withoutLineBreaks(competition.type)});
+    fields.append({EventKeys::其他说明, withoutLineBreaks(competition.notes)});
     if (isPhase(statusText))
         fields.append({EventKeys::比赛状态, statusText});
     bool written = EventStore::writeEventFields(name, fields);
     CompetitionSheet sheet = competition;
     sheet.name = name;
-    written = EventStore::writeEventSheet(name, competitionSheetText(sheet)) && written;
-    written =
-        ReminderList::updateIfListed(
-            name, ReminderList::reminderTimesOf(competition.registrationStart, competition.registrationEnd,
-                                                competition.competitionStart, competition.competitionEnd)) &&
-        written;
+    written = written && EventStore::writeEventSheet(name, competitionSheetText(sheet));
+    written = written && ReminderList::updateIfListed(name, ReminderList::reminderTimesOf(competition.times));
     if (!written)
         return {false, QStringLiteral("赛事添加失败！")};
     return {true, {}};
@@ -170,7 +212,9 @@ ActionOutcome EventActions::copyCalendarCompetition(const CompetitionSheet& comp
 bool EventActions::deleteEvent(const QString& name)
 {
     const bool removed = EventStore::removeEvent(name);
-    return ReminderList::remove(name) && removed;
+    // Whatever became of the reminder-list section, the user is told what became of the event.
+    ReminderList::remove(name);
+    return removed;
 }
 
 CompetitionSheet EventActions::sheetValues(const QString& sheetText)
@@ -183,10 +227,10 @@ CompetitionSheet EventActions::sheetValues(const QString& sheetText)
     sheet.name = between(u"比赛名称：");
     sheet.link = between(u"比赛链接：");
     sheet.type = between(u"比赛类型：");
-    sheet.registrationStart = between(u"报名开始：");
-    sheet.registrationEnd = between(u"报名截止：");
-    sheet.competitionStart = between(u"比赛开始：");
-    sheet.competitionEnd = between(u"比赛结束：");
+    sheet.times.registrationStart = between(u"报名开始：");
+    sheet.times.registrationEnd = between(u"报名截止：");
+    sheet.times.competitionStart = between(u"比赛开始：");
+    sheet.times.competitionEnd = between(u"比赛结束：");
     sheet.notes = TextRightOf(sheetText, QStringLiteral("其他说明："));
     return sheet;
 }
@@ -195,8 +239,7 @@ EventActions::ReminderChange EventActions::toggleReminder(const QString& name)
 {
     if (ReminderList::contains(name))
         return ReminderList::remove(name) ? ReminderChange::Removed : ReminderChange::Failed;
-    const PersonalEvent event = EventStore::readEvent(name);
-    const ReminderList::Times times =
-        ReminderList::reminderTimesOf(event.报名开始, event.报名截止, event.比赛开始, event.比赛结束);
-    return ReminderList::add(name, times) ? ReminderChange::Added : ReminderChange::Failed;
+    const PersonalEvent event = EventStore::readEvent(EventStore::storedName(name));
+    return ReminderList::add(event.name, ReminderList::reminderTimesOf(event.times)) ? ReminderChange::Added
+                                                                                     : ReminderChange::Failed;
 }

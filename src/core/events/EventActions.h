@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CompetitionSheet.h"
+#include "EventTimes.h"
 #include "ReminderList.h"
 
 #include <QList>
@@ -18,12 +19,9 @@ inline const QString statusUnknownText = QStringLiteral("信息暂缺");
 struct EventRow
 {
     QString name;
-    QString registrationStart;
-    QString registrationEnd;
-    QString competitionStart;
-    QString competitionEnd;
+    EventTimes times;
     QString status;
-    bool reminded;
+    bool reminded = false;
 
     bool operator==(const EventRow&) const = default;
 };
@@ -35,10 +33,7 @@ struct EditorFields
     QString type;
     QString link;
     QString notes;
-    QString registrationStart;
-    QString registrationEnd;
-    QString competitionStart;
-    QString competitionEnd;
+    EventTimes times;
 
     bool operator==(const EditorFields&) const = default;
 };
@@ -53,8 +48,9 @@ struct ActionOutcome
 namespace EventActions {
 
 // The list fill without its widget: creates Data when it is missing, then, for each event in file
-// order, takes its four times as stored, computes its phase now with computeEventStatus (which stores
-// a phase it finds as the event's 比赛状态), looks it up in the reminder list and returns the rows.
+// order, takes its four times as stored, computes its phase now, looks it up in the reminder list and
+// returns the rows. The phases found that differ from the stored 比赛状态 are stored, all in one
+// rewrite of grss.ini.
 QList<EventRow> readEventRows();
 
 // Why `name` cannot name an event (the error toast's text), or "" when it can: empty after trimming,
@@ -63,12 +59,19 @@ QList<EventRow> readEventRows();
 QString eventNameProblem(const QString& name);
 
 // The editor's save: "未填写必填项！" when the name or the type is empty, the name's problem when it
-// cannot name an event; otherwise, under the name without its surrounding blanks: full-width colons of
-// the times made ASCII, the four times written (a blank one as "未填写"), the phase computed and
-// written, then the link, type and notes, and the sheet with the canonical times. An event in the
-// reminder list gets its new times there. Line breaks in a value (pasted text) become blanks, as a
-// profile value cannot hold them. A failed write gives "赛事保存失败！".
-ActionOutcome saveEditedEvent(const EditorFields& fields);
+// cannot name an event; otherwise, under the name without its surrounding blanks (or the stored name
+// of the event that is one with it by the naming rule): full-width colons of the times made ASCII, the
+// four times (a blank one as "未填写"), the phase computed now, the link, type and notes written in one
+// rewrite of grss.ini, and the sheet with the canonical times. An event in the reminder list gets
+// those of its times that name a time there; the others stay as the list holds them. Line breaks in a
+// value (pasted text) become blanks, as a profile value cannot hold them.
+//
+// `openedName` is the name the event had when the editor was opened on it ("" for a new event). When
+// the save names another event, the event moves: its new sheet, its reminder-list section (moved with
+// the lines written there by hand) and its new section are written, then its old sheet and section
+// go. A failed write anywhere gives "赛事保存失败！" and puts back what was already changed, so the
+// old event stays whole.
+ActionOutcome saveEditedEvent(const EditorFields& fields, const QString& openedName = {});
 
 // The copy of a domestic calendar entry ("添加到我的赛事"): the four times, the link, the type and the
 // notes written as the calendar gives them (an existing event of that name is overwritten key by key),
@@ -77,8 +80,9 @@ ActionOutcome saveEditedEvent(const EditorFields& fields);
 // cannot name an event; a failed write gives "赛事添加失败！".
 ActionOutcome copyCalendarCompetition(const CompetitionSheet& competition, const QString& statusText);
 
-// Removes the event's section, its sheet and its section of the reminder list. False when a file could
-// not be changed.
+// Removes the event's section, its sheet and its section of the reminder list. Returns whether the
+// event itself (its section and its sheet) is gone; the reminder list's section is removed as well as
+// it can be.
 bool deleteEvent(const QString& name);
 
 // The values of a sheet as the detail window shows them: each of the first seven is the text between

@@ -34,18 +34,19 @@ bool sheetDirectoryIsReal()
     return info.isDir() && !info.isSymLink();
 }
 
-// Existing sheets of an event. Names that differ only in letter case share one section, so they share
-// one sheet too: any file whose name matches without regard to case belongs to the event.
+// Existing sheets of an event. Names that are one by the naming rule share one section, so they share
+// one sheet too: any file whose name is the same after case folding belongs to the event.
 QStringList existingSheetPaths(const QString& name)
 {
     const QString fileName = sheetFileName(name);
+    const QString wanted = fileName.toCaseFolded();
     const QDir dir(EventStore::sheetDirectory());
     QStringList paths;
     if (!sheetDirectoryIsReal())
         return paths;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+        if (entry.toCaseFolded() == wanted)
             paths.append(dir.filePath(entry));
     }
     // The exact spelling first, so that it is the one read and rewritten.
@@ -106,22 +107,52 @@ bool EventStore::writeEventField(const QString& name, const QString& key, const 
 
 bool EventStore::writeEventFields(const QString& name, const EventFieldList& fields)
 {
-    bool allWritten = true;
+    QList<ProfileFile::Write> writes;
+    writes.reserve(fields.size());
     for (const auto& [key, value] : fields)
-        allWritten = writeEventField(name, key, value) && allWritten;
-    return allWritten;
+        writes.append({name, key, value});
+    AppPaths::createDataDirectory();
+    return profile().update(writes);
 }
 
 bool EventStore::removeEvent(const QString& name)
 {
-    bool removed = profile().removeSection(name);
+    const bool removed = profile().removeSection(name);
+    return removeEventSheet(name) && removed;
+}
+
+bool EventStore::removeEventSheet(const QString& name)
+{
     if (!isValidEventName(name))
-        return removed;
+        return true;
+    bool removed = true;
     for (const QString& path : existingSheetPaths(name)) {
         QMutexLocker locker(&fileMutex(path));
         removed = QFile::remove(path) && removed;
     }
     return removed;
+}
+
+QString EventStore::storedName(const QString& name)
+{
+    const QString key = nameKey(name);
+    const QStringList names = listEvents();
+    for (const QString& stored : names) {
+        if (stored.toCaseFolded() == key)
+            return stored;
+    }
+    return profileName(name);
+}
+
+bool EventStore::writeEventStatuses(const QList<std::pair<QString, QString>>& statuses)
+{
+    if (statuses.isEmpty())
+        return true;
+    QList<ProfileFile::Write> writes;
+    writes.reserve(statuses.size());
+    for (const auto& [name, status] : statuses)
+        writes.append({name, EventKeys::比赛状态, status, true});
+    return profile().update(writes);
 }
 
 bool EventStore::writeEventSheet(const QString& name, const QString& text)
@@ -144,6 +175,16 @@ QString EventStore::readEventSheet(const QString& name)
     return CodePage::toUnicode(bytes);
 }
 
+std::optional<QString> EventStore::existingEventSheet(const QString& name)
+{
+    if (!isValidEventName(name))
+        return std::nullopt;
+    const QStringList paths = existingSheetPaths(name);
+    if (paths.isEmpty())
+        return std::nullopt;
+    return CodePage::toUnicode(readFileBytes(paths.first()));
+}
+
 bool EventStore::isValidEventName(const QString& name)
 {
     const QString trimmed = profileName(name);
@@ -163,8 +204,7 @@ bool EventStore::isValidEventName(const QString& name)
 
 CompetitionSheet sheetOf(const PersonalEvent& event)
 {
-    return {event.name,     event.比赛链接, event.比赛类型, event.报名开始,
-            event.报名截止, event.比赛开始, event.比赛结束, event.其他说明};
+    return {event.name, event.比赛链接, event.比赛类型, event.times, event.其他说明};
 }
 
 QString EventStore::fillEventSheet(const PersonalEvent& event)
@@ -173,30 +213,50 @@ QString EventStore::fillEventSheet(const PersonalEvent& event)
 }
 
 namespace {
-// The eight keys of a section and the fields they fill.
-struct KeyField
+// The field of an event that a key of its section fills, or null for a key of no field.
+QString* fieldOf(PersonalEvent& event, const QString& key)
 {
-    const QString& key;
-    QString PersonalEvent::*field;
-};
-const KeyField keyFields[] = {
-    {EventKeys::比赛类型, &PersonalEvent::比赛类型}, {EventKeys::比赛链接, &PersonalEvent::比赛链接},
-    {EventKeys::其他说明, &PersonalEvent::其他说明}, {EventKeys::报名开始, &PersonalEvent::报名开始},
-    {EventKeys::报名截止, &PersonalEvent::报名截止}, {EventKeys::比赛开始, &PersonalEvent::比赛开始},
-    {EventKeys::比赛结束, &PersonalEvent::比赛结束}, {EventKeys::比赛状态, &PersonalEvent::比赛状态},
-};
+    const QString wanted = key.toCaseFolded();
+    for (int i = 0; i < EventTimes::count; ++i) {
+        if (EventTimes::key(i) == wanted)
+            return &event.times[i];
+    }
+    const std::pair<const QString&, QString PersonalEvent::*> others[] = {
+        {EventKeys::比赛类型, &PersonalEvent::比赛类型},
+        {EventKeys::比赛链接, &PersonalEvent::比赛链接},
+        {EventKeys::其他说明, &PersonalEvent::其他说明},
+        {EventKeys::比赛状态, &PersonalEvent::比赛状态},
+    };
+    for (const auto& [otherKey, field] : others) {
+        if (otherKey == wanted)
+            return &(event.*field);
+    }
+    return nullptr;
+}
+
+// The eight keys in the order of the editor's save.
+QList<std::pair<QString, QString>> editorOrder(const PersonalEvent& event)
+{
+    return {
+        {EventKeys::报名开始, event.times.registrationStart},
+        {EventKeys::报名截止, event.times.registrationEnd},
+        {EventKeys::比赛开始, event.times.competitionStart},
+        {EventKeys::比赛结束, event.times.competitionEnd},
+        {EventKeys::比赛状态, event.比赛状态},
+        {EventKeys::比赛链接, event.比赛链接},
+        {EventKeys::比赛类型, event.比赛类型},
+        {EventKeys::其他说明, event.其他说明},
+    };
+}
 
 PersonalEvent eventOf(const ProfileFile::Section& section)
 {
     PersonalEvent event;
     event.name = section.name;
+    // Keys come in file order, each once; the keys of the events are Chinese, which case folding keeps.
     for (const auto& [key, value] : section.keys) {
-        for (const KeyField& keyField : keyFields) {
-            if (key.compare(keyField.key, Qt::CaseInsensitive) == 0) {
-                event.*keyField.field = value;
-                break;
-            }
-        }
+        if (QString* field = fieldOf(event, key))
+            *field = value;
     }
     return event;
 }
@@ -225,23 +285,21 @@ PersonalEvent EventStore::readEvent(const QString& name)
 {
     PersonalEvent event;
     event.name = name;
-    for (const KeyField& keyField : keyFields)
-        event.*keyField.field = readEventField(name, keyField.key);
+    for (const auto& [key, value] : editorOrder(event))
+        *fieldOf(event, key) = readEventField(name, key);
     return event;
 }
 
-bool EventStore::saveEvent(const PersonalEvent& event)
+bool EventStore::saveEvent(const PersonalEvent& event, const QString& replacedName)
 {
     if (!isValidEventName(event.name))
         return false;
-    return writeEventFields(event.name, {
-                                            {EventKeys::报名开始, event.报名开始},
-                                            {EventKeys::报名截止, event.报名截止},
-                                            {EventKeys::比赛开始, event.比赛开始},
-                                            {EventKeys::比赛结束, event.比赛结束},
-                                            {EventKeys::比赛状态, event.比赛状态},
-                                            {EventKeys::比赛链接, event.比赛链接},
-                                            {EventKeys::比赛类型, event.比赛类型},
-                                            {EventKeys::其他说明, event.其他说明},
-                                        });
+    QList<ProfileFile::Write> writes;
+    for (const auto& [key, value] : editorOrder(event))
+        writes.append({event.name, key, value});
+    QStringList removals;
+    if (!replacedName.isEmpty() && !isSameName(replacedName, event.name))
+        removals.append(replacedName);
+    AppPaths::createDataDirectory();
+    return profile().update(writes, removals);
 }

@@ -1,9 +1,12 @@
 #include "ReminderList.h"
 
 #include "AppPaths.h"
-#include "EventStatus.h"
-#include "EventStore.h"
+#include "DataFiles.h"
+#include "FileSystem.h"
 #include "ProfileFile.h"
+
+#include <QFile>
+#include <QMutexLocker>
 
 namespace {
 
@@ -12,9 +15,15 @@ ProfileFile reminderFile()
     return ProfileFile(ReminderList::profilePath());
 }
 
-QString twoDigits(int value)
+// The writes of the times that name a time.
+QList<ProfileFile::Write> timeWrites(const QString& name, const EventTimes& reminderTimes)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    QList<ProfileFile::Write> writes;
+    for (int i = 0; i < EventTimes::count; ++i) {
+        if (!reminderTimes[i].isEmpty())
+            writes.append({name, EventTimes::key(i), reminderTimes[i]});
+    }
+    return writes;
 }
 
 } // namespace
@@ -26,23 +35,16 @@ QString ReminderList::profilePath()
 
 QString ReminderList::reminderTimeText(const QString& storedTime)
 {
-    const QDateTime moment = storedTimeMoment(storedTime);
-    if (!isReadableMoment(moment))
-        return {};
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    return QString::number(date.year()) + QChar(u'年') + twoDigits(date.month()) + QChar(u'月') +
-           twoDigits(date.day()) + QChar(u'日') + twoDigits(time.hour()) + QChar(u'时') +
-           twoDigits(time.minute()) + QChar(u'分');
+    const QDateTime moment = eventTimeMoment(storedTime);
+    return isReadableMoment(moment) ? canonicalTimeText(moment) : QString();
 }
 
-ReminderList::Times ReminderList::reminderTimesOf(const QString& registrationStart,
-                                                  const QString& registrationEnd,
-                                                  const QString& competitionStart,
-                                                  const QString& competitionEnd)
+EventTimes ReminderList::reminderTimesOf(const EventTimes& stored)
 {
-    return {reminderTimeText(registrationStart), reminderTimeText(registrationEnd),
-            reminderTimeText(competitionStart), reminderTimeText(competitionEnd)};
+    EventTimes times;
+    for (int i = 0; i < EventTimes::count; ++i)
+        times[i] = reminderTimeText(stored[i]);
+    return times;
 }
 
 QStringList ReminderList::names()
@@ -52,34 +54,50 @@ QStringList ReminderList::names()
 
 bool ReminderList::contains(const QString& name)
 {
-    const QString wanted = profileName(name);
+    const QString wanted = nameKey(name);
     if (wanted.isEmpty())
         return false;
     const QStringList sections = names();
     for (const QString& section : sections) {
-        if (section.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (section.toCaseFolded() == wanted)
             return true;
     }
     return false;
 }
 
-bool ReminderList::add(const QString& name, const Times& times)
+bool ReminderList::add(const QString& name, const EventTimes& reminderTimes)
 {
     AppPaths::createDataDirectory();
-    ProfileFile file = reminderFile();
     // The order the timers read them in: the registration times first.
-    bool written = file.writeValue(name, EventKeys::报名开始, times.registrationStart);
-    written = written && file.writeValue(name, EventKeys::报名截止, times.registrationEnd);
-    written = written && file.writeValue(name, EventKeys::比赛开始, times.competitionStart);
-    written = written && file.writeValue(name, EventKeys::比赛结束, times.competitionEnd);
-    return written;
+    QList<ProfileFile::Write> writes;
+    for (int i = 0; i < EventTimes::count; ++i)
+        writes.append({name, EventTimes::key(i), reminderTimes[i]});
+    return reminderFile().update(writes);
 }
 
-bool ReminderList::updateIfListed(const QString& name, const Times& times)
+bool ReminderList::updateIfListed(const QString& name, const EventTimes& reminderTimes)
 {
     if (!contains(name))
         return true;
-    return add(name, times);
+    return reminderFile().update(timeWrites(name, reminderTimes));
+}
+
+bool ReminderList::move(const QString& from, const QString& to, const EventTimes& reminderTimes)
+{
+    if (isSameName(from, to))
+        return updateIfListed(to, reminderTimes);
+    const QString fromKey = nameKey(from);
+    const QList<ProfileFile::Section> sections = reminderFile().sections();
+    for (const ProfileFile::Section& section : sections) {
+        if (section.name.toCaseFolded() != fromKey)
+            continue;
+        QList<ProfileFile::Write> writes;
+        for (const auto& [key, value] : section.keys)
+            writes.append({to, key, value});
+        writes.append(timeWrites(to, reminderTimes));
+        return reminderFile().update(writes, {from});
+    }
+    return true;
 }
 
 bool ReminderList::remove(const QString& name)
@@ -87,4 +105,21 @@ bool ReminderList::remove(const QString& name)
     if (!contains(name))
         return true;
     return reminderFile().removeSection(name);
+}
+
+ReminderList::Snapshot ReminderList::snapshot()
+{
+    const QString path = profilePath();
+    if (FileSystem::kindOf(path) != FileSystem::Kind::File)
+        return {};
+    return {true, readFileBytes(path)};
+}
+
+bool ReminderList::restore(const Snapshot& snapshot)
+{
+    const QString path = profilePath();
+    QMutexLocker locker(&fileMutex(path));
+    if (!snapshot.existed)
+        return !QFile::exists(path) || QFile::remove(path);
+    return writeFileAtomically(path, snapshot.bytes);
 }

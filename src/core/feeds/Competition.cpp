@@ -2,7 +2,7 @@
 
 CompetitionSheet sheetOf(const DomesticCompetition& c)
 {
-    return {c.name, c.link, c.type, c.bmks, c.bmjz, c.bsks, c.bsjs, c.readmore};
+    return {c.name, c.link, c.type, c.times, c.readmore};
 }
 
 QString domesticCopyText(const DomesticCompetition& competition)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CompetitionSheet.h"
+#include "EventTimes.h"
 #include "StatusTexts.h"
 
 #include <QString>
@@ -8,13 +9,10 @@
 // One entry of the domestic calendar, all texts as the feed gives them; a missing value is empty.
 struct DomesticCompetition
 {
-    QString name;     // 比赛名称
-    QString link;     // 比赛链接
-    QString type;     // 比赛类型
-    QString bmks;     // 报名开始
-    QString bmjz;     // 报名截止
-    QString bsks;     // 比赛开始
-    QString bsjs;     // 比赛结束
+    QString name; // 比赛名称
+    QString link; // 比赛链接
+    QString type; // 比赛类型
+    EventTimes times; // bmks (报名开始), bmjz (报名截止), bsks (比赛开始), bsjs (比赛结束), unchanged
     QString readmore; // 其他说明
     QString status;   // the raw status code, "0" to "4" in a sound feed
 

@@ -39,10 +39,10 @@ DomesticCompetition domesticCompetitionIn(const JsonDocument& document, int inde
     c.name = document.textAt(prefix + QStringLiteral("name"));
     c.link = document.textAt(prefix + QStringLiteral("link"));
     c.type = document.textAt(prefix + QStringLiteral("type"));
-    c.bmks = document.textAt(prefix + QStringLiteral("bmks"));
-    c.bmjz = document.textAt(prefix + QStringLiteral("bmjz"));
-    c.bsks = document.textAt(prefix + QStringLiteral("bsks"));
-    c.bsjs = document.textAt(prefix + QStringLiteral("bsjs"));
+    c.times.registrationStart = document.textAt(prefix + QStringLiteral("bmks"));
+    c.times.registrationEnd = document.textAt(prefix + QStringLiteral("bmjz"));
+    c.times.competitionStart = document.textAt(prefix + QStringLiteral("bsks"));
+    c.times.competitionEnd = document.textAt(prefix + QStringLiteral("bsjs"));
     c.readmore = document.textAt(prefix + QStringLiteral("readmore"));
     c.status = document.textAt(prefix + QStringLiteral("status"));
     return c;
@@ -98,7 +98,12 @@ int domesticRowCount(const JsonDocument& document)
 
 QStringList domesticRow(const DomesticCompetition& c)
 {
-    return {c.name, c.bmks, c.bmjz, c.bsks, c.bsjs, statusTextOfCode(c.status)};
+    return {c.name,
+            c.times.registrationStart,
+            c.times.registrationEnd,
+            c.times.competitionStart,
+            c.times.competitionEnd,
+            statusTextOfCode(c.status)};
 }
 
 QStringList globalRow(const InternationalCompetition& c)
