@@ -68,46 +68,46 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     WindowFrame* frameControl = frame();
     frameControl->setAccessibleName(parameters.title);
 
-    titleLabel = new QLabel(frameControl);
-    titleLabel->setObjectName(QStringLiteral("标签EX1"));
-    titleLabel->setGeometry(37, 21, 330, 26);
-    titleLabel->setFont(UiStyle::font(14, true)); // no smaller than the message below it
-    titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel = new QLabel(frameControl);
+    m_titleLabel->setObjectName(QStringLiteral("标签EX1"));
+    m_titleLabel->setGeometry(37, 21, 330, 26);
+    m_titleLabel->setFont(UiStyle::font(14, true)); // no smaller than the message below it
+    m_titleLabel->setTextFormat(Qt::PlainText);
 
-    iconPicture = new QLabel(frameControl);
-    iconPicture->setObjectName(QStringLiteral("图片框EX1"));
-    iconPicture->setGeometry(40, 73, 60, 60);
+    m_iconPicture = new QLabel(frameControl);
+    m_iconPicture->setObjectName(QStringLiteral("图片框EX1"));
+    m_iconPicture->setGeometry(40, 73, 60, 60);
 
-    messageLabel = new QLabel(frameControl);
-    messageLabel->setObjectName(QStringLiteral("标签EX2"));
-    messageLabel->setFont(messageFont());
-    messageLabel->setTextFormat(Qt::PlainText);
-    messageLabel->setWordWrap(true);
-    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_messageLabel = new QLabel(frameControl);
+    m_messageLabel->setObjectName(QStringLiteral("标签EX2"));
+    m_messageLabel->setFont(messageFont());
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    confirmButton = new QPushButton(QStringLiteral("确定"), frameControl);
-    confirmButton->setObjectName(QStringLiteral("按钮EX1"));
-    confirmButton->setFont(UiStyle::font(10));
-    confirmButton->setCursor(Qt::PointingHandCursor);
+    m_confirmButton = new QPushButton(QStringLiteral("确定"), frameControl);
+    m_confirmButton->setObjectName(QStringLiteral("按钮EX1"));
+    m_confirmButton->setFont(UiStyle::font(10));
+    m_confirmButton->setCursor(Qt::PointingHandCursor);
 
-    cancelButton = new QPushButton(QStringLiteral("取消"), frameControl);
-    cancelButton->setObjectName(QStringLiteral("按钮EX2"));
-    cancelButton->setFont(UiStyle::font(10));
-    cancelButton->setCursor(Qt::PointingHandCursor);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), frameControl);
+    m_cancelButton->setObjectName(QStringLiteral("按钮EX2"));
+    m_cancelButton->setFont(UiStyle::font(10));
+    m_cancelButton->setCursor(Qt::PointingHandCursor);
 
-    closeButton = new QPushButton(frameControl);
-    closeButton->setObjectName(QStringLiteral("图片按钮EX1"));
-    closeButton->setGeometry(381, 23, 25, 26);
-    closeButton->setAccessibleName(QStringLiteral("关闭"));
-    closeButton->setToolTip(QStringLiteral("关闭"));
-    closeButton->setFlat(true);
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setIconSize(QSize(20, 20));
+    m_closeButton = new QPushButton(frameControl);
+    m_closeButton->setObjectName(QStringLiteral("图片按钮EX1"));
+    m_closeButton->setGeometry(381, 23, 25, 26);
+    m_closeButton->setAccessibleName(QStringLiteral("关闭"));
+    m_closeButton->setToolTip(QStringLiteral("关闭"));
+    m_closeButton->setFlat(true);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setIconSize(QSize(20, 20));
 
-    connect(confirmButton, &QPushButton::clicked, this, &MessageWindow::confirm);
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_confirmButton, &QPushButton::clicked, this, &MessageWindow::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     // Height rule: the message's measured height below the label's top plus 75, never below the design.
     const QString message = normalisedLineBreaks(parameters.message);
@@ -117,10 +117,10 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     const int labelHeight = qMax(minimumMessageHeight, textHeight);
     setFixedSize(designWidth, windowHeight);
     frameControl->setGeometry(rect()); // a hidden window reports its new size only when shown
-    messageLabel->setGeometry(messageLeft, messageTop, messageWidth, labelHeight);
+    m_messageLabel->setGeometry(messageLeft, messageTop, messageWidth, labelHeight);
     const int buttonTop = windowHeight - (designHeight - 161);
-    confirmButton->setGeometry(confirmLeft, buttonTop, buttonWidth, buttonHeight);
-    cancelButton->setGeometry(cancelLeft, buttonTop, buttonWidth, buttonHeight);
+    m_confirmButton->setGeometry(confirmLeft, buttonTop, buttonWidth, buttonHeight);
+    m_cancelButton->setGeometry(cancelLeft, buttonTop, buttonWidth, buttonHeight);
 
     if (owner) {
         const QRect ownerRect = outerRect(owner);
@@ -149,14 +149,14 @@ MessageWindow::MessageWindow(const MessageWindowParameters& parameters, QWidget*
     }
 
     const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
-    iconPicture->setPixmap(
+    m_iconPicture->setPixmap(
         UiPictures::render(UiPictures::messageIconPath(parameters.icon), QSize(60, 60), ratio));
-    iconPicture->setAccessibleName(iconDescription(parameters.icon));
-    titleLabel->setText(parameters.title);
-    messageLabel->setText(message);
+    m_iconPicture->setAccessibleName(iconDescription(parameters.icon));
+    m_titleLabel->setText(parameters.title);
+    m_messageLabel->setText(message);
 
-    confirmButton->setDefault(true);
-    confirmButton->setFocus();
+    m_confirmButton->setDefault(true);
+    m_confirmButton->setFocus();
 }
 
 MessageWindow::~MessageWindow()
@@ -220,40 +220,40 @@ void MessageWindow::applyTheme(MessageTheme theme, ConfirmButtonStyle confirmSty
 {
     const bool dark = theme == MessageTheme::Dark;
     const QRgb textColour = dark ? UiStyle::textOnColour : UiStyle::text;
-    UiStyle::setTextColour(titleLabel, textColour);
-    UiStyle::setTextColour(messageLabel, textColour);
+    UiStyle::setTextColour(m_titleLabel, textColour);
+    UiStyle::setTextColour(m_messageLabel, textColour);
 
     if (dark) {
         frame()->setColors(UiStyle::colour(UiStyle::darkWindowBackground),
                            UiStyle::colour(UiStyle::darkBorder));
-        cancelButton->setStyleSheet(UiStyle::buttonStyleSheet(
+        m_cancelButton->setStyleSheet(UiStyle::buttonStyleSheet(
             UiStyle::darkControl, UiStyle::darkControlHover, UiStyle::darkControlPressed,
             UiStyle::darkControlBorder, UiStyle::textOnColour));
     } else {
         frame()->setColors(UiStyle::colour(UiStyle::windowBackground), UiStyle::colour(UiStyle::border));
-        cancelButton->setStyleSheet(
+        m_cancelButton->setStyleSheet(
             UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::pageBackground,
                                       UiStyle::pressedBackground, UiStyle::border, UiStyle::secondaryText));
     }
-    closeButton->setIcon(
+    m_closeButton->setIcon(
         QIcon(UiPictures::render(UiPictures::closePath(dark), QSize(20, 20), qApp->devicePixelRatio())));
-    closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
 
     switch (confirmStyle) {
     case ConfirmButtonStyle::Success:
-        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::success, UiStyle::successHover,
-                                                               UiStyle::successPressed, UiStyle::success,
-                                                               UiStyle::textOnColour));
+        m_confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::success, UiStyle::successHover,
+                                                                 UiStyle::successPressed, UiStyle::success,
+                                                                 UiStyle::textOnColour));
         break;
     case ConfirmButtonStyle::Danger:
-        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::danger, UiStyle::dangerHover,
-                                                               UiStyle::dangerPressed, UiStyle::danger,
-                                                               UiStyle::textOnColour));
+        m_confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::danger, UiStyle::dangerHover,
+                                                                 UiStyle::dangerPressed, UiStyle::danger,
+                                                                 UiStyle::textOnColour));
         break;
     case ConfirmButtonStyle::Accent:
-        confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::accent, UiStyle::accentLight,
-                                                               UiStyle::accentDeep, UiStyle::accent,
-                                                               UiStyle::textOnColour));
+        m_confirmButton->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::accent, UiStyle::accentLight,
+                                                                 UiStyle::accentDeep, UiStyle::accent,
+                                                                 UiStyle::textOnColour));
         break;
     }
 }
@@ -262,25 +262,25 @@ void MessageWindow::applyButtonLayout(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Confirm:
-        cancelButton->hide();
+        m_cancelButton->hide();
         break;
     case MessageButtons::YesNo:
-        confirmButton->setText(QStringLiteral("是"));
-        cancelButton->setText(QStringLiteral("否"));
+        m_confirmButton->setText(QStringLiteral("是"));
+        m_cancelButton->setText(QStringLiteral("否"));
         break;
     case MessageButtons::GotIt:
-        confirmButton->setText(QStringLiteral("我知道了"));
-        cancelButton->hide();
+        m_confirmButton->setText(QStringLiteral("我知道了"));
+        m_cancelButton->hide();
         break;
     case MessageButtons::ImperialGotIt:
-        confirmButton->setText(QStringLiteral("朕知道了"));
-        cancelButton->hide();
+        m_confirmButton->setText(QStringLiteral("朕知道了"));
+        m_cancelButton->hide();
         break;
     case MessageButtons::ConfirmCancel:
         break;
     }
-    confirmButton->setAccessibleName(confirmButton->text());
-    cancelButton->setAccessibleName(cancelButton->text());
+    m_confirmButton->setAccessibleName(m_confirmButton->text());
+    m_cancelButton->setAccessibleName(m_cancelButton->text());
 }
 
 int showMessageWindow(QWidget* owner, const MessageWindowParameters& parameters)

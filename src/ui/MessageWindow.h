@@ -88,12 +88,12 @@ public:
     static QFont messageFont();
     static int measureMessageHeight(const QString& message);
 
-    QLabel* titleLabel = nullptr;
-    QLabel* iconPicture = nullptr;
-    QLabel* messageLabel = nullptr;
-    QPushButton* confirmButton = nullptr;
-    QPushButton* cancelButton = nullptr;
-    QPushButton* closeButton = nullptr;
+    QLabel* titleLabel() const { return m_titleLabel; }            // 标签EX1
+    QLabel* iconPicture() const { return m_iconPicture; }          // 图片框EX1
+    QLabel* messageLabel() const { return m_messageLabel; }        // 标签EX2
+    QPushButton* confirmButton() const { return m_confirmButton; } // 按钮EX1
+    QPushButton* cancelButton() const { return m_cancelButton; }   // 按钮EX2
+    QPushButton* closeButton() const { return m_closeButton; }     // 图片按钮EX1
     MaskOverlay* mask() const;
 
 protected:
@@ -104,6 +104,12 @@ private:
     void applyTheme(MessageTheme theme, ConfirmButtonStyle confirmStyle);
     void applyButtonLayout(MessageButtons buttons);
 
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_iconPicture = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QPushButton* m_confirmButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
     int* m_result = nullptr;
     bool m_confirmed = false;
     QPointer<MaskOverlay> m_mask;

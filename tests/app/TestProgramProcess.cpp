@@ -5,6 +5,7 @@
 // The situations are reached with program_driver, the real program (same start-up, event loop and exit
 // code) with a test hook that drives it into one situation and reports it on stdout.
 #include "DataFiles.h"
+#include "ProcessOutput.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
@@ -61,26 +62,7 @@ public:
     testing::AssertionResult waitForLine(const QByteArray& prefix, QString* line,
                                          int timeoutMs = startupTimeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QByteArray read = m_process.readLine().trimmed();
-                m_output += read + '\n';
-                if (read.startsWith(prefix)) {
-                    if (line)
-                        *line = QString::fromUtf8(read);
-                    return testing::AssertionSuccess();
-                }
-            }
-            if (m_process.state() == QProcess::NotRunning || clock.elapsed() > timeoutMs)
-                break;
-            m_process.waitForReadyRead(100);
-        }
-        return testing::AssertionFailure()
-               << "no line \"" << prefix.toStdString() << "\" within " << timeoutMs << " ms; output:\n"
-               << m_output.toStdString() << "errors:\n"
-               << errors();
+        return ::waitForLine(m_process, prefix, timeoutMs, line, &m_output);
     }
 
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }

@@ -26,12 +26,6 @@ QByteArray cp(const char* utf8)
     return CodePage::fromUnicode(QString::fromUtf8(utf8));
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -98,7 +92,7 @@ TEST_F(ProfileFileTest, MissingFileReadsDefaults)
 
 TEST_F(ProfileFileTest, RewriteOfOneKeyKeepsEveryOtherLine)
 {
-    const QByteArray original = readAll(fixturePath(QStringLiteral("windows-profile.ini")));
+    const QByteArray original = readFileBytes(fixturePath(QStringLiteral("windows-profile.ini")));
     ASSERT_FALSE(original.isEmpty());
     const QString path = pathOf(QStringLiteral("conf.ini"));
     writeAll(path, original);
@@ -108,13 +102,13 @@ TEST_F(ProfileFileTest, RewriteOfOneKeyKeepsEveryOtherLine)
     QByteArray expected = original;
     expected.replace(cp("切换动画 = 关\r\n"), cp("切换动画=开\r\n"));
     ASSERT_NE(expected, original);
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(readFileBytes(path), expected);
     EXPECT_EQ(file.readValue(s("常规设置"), s("切换动画")), s("开"));
 
     // A new key lands after the last key line of the first 常规设置, before its blank line.
     ASSERT_TRUE(file.writeValue(s("常规设置"), s("新键"), s("新值")));
     expected.replace(cp("HalfQuote=\"abc\r\n"), cp("HalfQuote=\"abc\r\n新键=新值\r\n"));
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(readFileBytes(path), expected);
 }
 
 struct WriteCase
@@ -157,7 +151,7 @@ TEST_F(ProfileFileTest, WritesInPlaceOrAppends)
             writeAll(path, c.before);
         ProfileFile file(path);
         EXPECT_TRUE(file.writeValue(s(c.section), s(c.key), s(c.value)));
-        EXPECT_EQ(readAll(path), c.after);
+        EXPECT_EQ(readFileBytes(path), c.after);
         EXPECT_EQ(file.readValue(s(c.section), s(c.key), s("missing")), s(c.value));
     }
 }
@@ -195,7 +189,7 @@ TEST_F(ProfileFileTest, RefusesWritesThatWouldBreakTheFile)
         writeAll(path, before);
         ProfileFile file(path);
         EXPECT_FALSE(file.writeValue(c.section, c.key, c.value));
-        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(readFileBytes(path), before);
     }
     // Nothing is created either.
     ProfileFile absent(pathOf(QStringLiteral("never.ini")));
@@ -232,7 +226,7 @@ TEST_F(ProfileFileTest, ValuesAreCutAt10239BytesOnACharacterBoundary)
         EXPECT_LE(CodePage::fromUnicode(read).size(), ProfileFile::maxValueBytes);
     }
     // The whole value is stored; only reading is limited.
-    EXPECT_GT(readAll(path).size(), 20000);
+    EXPECT_GT(readFileBytes(path).size(), 20000);
 }
 
 TEST_F(ProfileFileTest, ListsAndRemovesSections)
@@ -246,15 +240,16 @@ TEST_F(ProfileFileTest, ListsAndRemovesSections)
 
     // Every copy of the name goes with all its lines; the others stay as they were.
     EXPECT_TRUE(file.removeSection(s("a")));
-    EXPECT_EQ(readAll(path), cp("; head\r\n[b]\r\nk=2\r\n[中文]\r\nk=4\r\n[]\r\nk=5\r\n[ B ]\r\nk=6\r\n"));
+    EXPECT_EQ(readFileBytes(path),
+              cp("; head\r\n[b]\r\nk=2\r\n[中文]\r\nk=4\r\n[]\r\nk=5\r\n[ B ]\r\nk=6\r\n"));
     EXPECT_EQ(file.readValue(s("A"), s("k"), s("gone")), s("gone"));
     EXPECT_TRUE(file.removeSection(s("中文")));
     EXPECT_EQ(file.sectionNames(), QStringList({s("b")}));
 
     // Removing what is not there succeeds and leaves the file alone.
-    const QByteArray now = readAll(path);
+    const QByteArray now = readFileBytes(path);
     EXPECT_TRUE(file.removeSection(s("nowhere")));
-    EXPECT_EQ(readAll(path), now);
+    EXPECT_EQ(readFileBytes(path), now);
     EXPECT_FALSE(file.removeSection(QString()));
     ProfileFile absent(pathOf(QStringLiteral("never.ini")));
     EXPECT_TRUE(absent.removeSection(s("A")));
@@ -397,7 +392,7 @@ TEST_F(ProfileFileTest, NamesWithAZeroCharacterAreComparedWhole)
     EXPECT_FALSE(file.writeValue(two, s("k"), s("3")));
     EXPECT_FALSE(file.writeValue(s("s"), QStringLiteral("a") + QChar(0) + QStringLiteral("c"), s("y")));
     EXPECT_FALSE(file.writeValue(s("s"), s("k"), QStringLiteral("v") + QChar(0) + QStringLiteral("w")));
-    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(readFileBytes(path), bytes);
 
     // Removing one leaves the other.
     EXPECT_TRUE(file.removeSection(one));
@@ -480,14 +475,14 @@ TEST_F(ProfileFileTest, BatchUpdateIsOneAtomicRewrite)
     ProfileFile file(path);
 
     EXPECT_FALSE(file.update({{s("甲"), s("状态"), s("新")}, {s("乙"), s("状态"), s("a\r\nb")}}));
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readFileBytes(path), before);
     int rewrites = 0;
     setAtomicWriteHookForTesting([&](const QString& temporaryPath) {
         ++rewrites;
         QFile::remove(temporaryPath); // the rename that follows fails
     });
     EXPECT_FALSE(file.update({{s("甲"), s("状态"), s("新")}}, {s("丙")}));
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readFileBytes(path), before);
     setAtomicWriteHookForTesting([&](const QString&) { ++rewrites; });
     rewrites = 0;
     EXPECT_TRUE(file.update({{s("甲"), s("状态"), s("新")},
@@ -498,8 +493,8 @@ TEST_F(ProfileFileTest, BatchUpdateIsOneAtomicRewrite)
                             {s("丙"), s("不存在")}));
     setAtomicWriteHookForTesting(nullptr);
     EXPECT_EQ(rewrites, 1);
-    EXPECT_EQ(readAll(path), cp("; mine\r\n[甲]\r\n状态=新\r\n链接=x\r\n[乙]\r\n状态=旧\r\n新键=2\r\n"
-                                "[丁]\r\nk=x\r\nj=y\r\n"));
+    EXPECT_EQ(readFileBytes(path), cp("; mine\r\n[甲]\r\n状态=新\r\n链接=x\r\n[乙]\r\n状态=旧\r\n新键=2\r\n"
+                                      "[丁]\r\nk=x\r\nj=y\r\n"));
     // Nothing to change: no rewrite at all.
     EXPECT_TRUE(file.update({}, {s("不存在")}));
     EXPECT_TRUE(file.update({}));

@@ -97,9 +97,9 @@ TEST_F(AppLookTest, TheMessageWindowIsSizedByTheFontItDraws)
         if (!window)
             return;
         window->ensurePolished();
-        window->messageLabel->ensurePolished();
-        seen = {true, window->messageLabel->font(), window->messageLabel->y(), window->messageLabel->height(),
-                window->height()};
+        window->messageLabel()->ensurePolished();
+        seen = {true, window->messageLabel()->font(), window->messageLabel()->y(),
+                window->messageLabel()->height(), window->height()};
         window->close();
     });
     showMessageWindow(&owner, {.title = QStringLiteral("提示"),

@@ -21,12 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -95,12 +89,12 @@ TEST_F(EventActionsTest, SaveWritesTheKeysInTheEditorsOrderAndTheSheetWithCanoni
 
     // The sheet is GBK with CR LF and carries the canonical times.
     EXPECT_EQ(
-        readBytes(sheetPath(u"强网杯"_s)),
+        readFileBytes(sheetPath(u"强网杯"_s)),
         CodePage::fromUnicode(u"比赛名称：强网杯\r\n比赛链接：https://ctf.example/qwb\r\n比赛类型：线上赛\r\n"
                               u"报名开始：2026年03月01日09时00分\r\n报名截止：2026年03月20日18时00分\r\n"
                               u"比赛开始：2026年04月01日09时00分\r\n比赛结束：2026年04月02日21时00分\r\n"
                               u"其他说明：三人一队"_s));
-    const QByteArray profile = readBytes(EventStore::profilePath());
+    const QByteArray profile = readFileBytes(EventStore::profilePath());
     EXPECT_TRUE(profile.contains(CodePage::fromUnicode(u"报名截止=2026年03月20日 18:00\r\n"_s)));
     EXPECT_FALSE(profile.contains("\n\n"));
 }
@@ -402,7 +396,7 @@ TEST_F(EventActionsTest, ReminderSwitchAddsAndRemovesTheSectionKeepingHandWritte
 
     EXPECT_EQ(EventActions::toggleReminder(u"强网杯"_s), EventActions::ReminderChange::Added);
     EXPECT_TRUE(ReminderList::contains(u"强网杯"_s));
-    EXPECT_EQ(readBytes(ReminderList::profilePath()),
+    EXPECT_EQ(readFileBytes(ReminderList::profilePath()),
               handWritten + CodePage::fromUnicode(u"[强网杯]\r\n报名开始=2026年03月01日09时00分\r\n"
                                                   u"报名截止=2026年03月20日18时00分\r\n"
                                                   u"比赛开始=2026年04月01日09时00分\r\n"
@@ -415,7 +409,7 @@ TEST_F(EventActionsTest, ReminderSwitchAddsAndRemovesTheSectionKeepingHandWritte
     EXPECT_EQ(EventActions::toggleReminder(u"hackTHEbox"_s), EventActions::ReminderChange::Removed);
 
     EXPECT_EQ(EventActions::toggleReminder(u"强网杯"_s), EventActions::ReminderChange::Removed);
-    EXPECT_EQ(readBytes(ReminderList::profilePath()), handWritten);
+    EXPECT_EQ(readFileBytes(ReminderList::profilePath()), handWritten);
     EXPECT_EQ(ReminderList::names(), QStringList{u"手写赛事"_s});
 }
 
@@ -457,7 +451,7 @@ QMap<QString, QByteArray> dataFiles(const QString& dataPath)
     QDirIterator it(dataPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(dataPath).relativeFilePath(path), readBytes(path));
+        files.insert(QDir(dataPath).relativeFilePath(path), readFileBytes(path));
     }
     return files;
 }

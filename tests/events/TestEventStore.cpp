@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "EventStore.h"
 #include "IsolatedRun.h"
 #include "TestSupport.h"
@@ -10,12 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -79,7 +74,7 @@ TEST_F(EventStoreTest, EventsListInOrderOfFirstWriteAndMissingKeysReadEmpty)
     EXPECT_EQ(EventStore::readEventField(QStringLiteral("甲"), EventKeys::比赛链接), QString());
     EXPECT_EQ(EventStore::readEventField(QStringLiteral("丙"), EventKeys::比赛链接), QString());
     // An empty value is stored, not dropped.
-    const QString ini = CodePage::toUnicode(readBytes(program.dataPath(QStringLiteral("grss.ini"))));
+    const QString ini = CodePage::toUnicode(readFileBytes(program.dataPath(QStringLiteral("grss.ini"))));
     EXPECT_TRUE(ini.contains(QStringLiteral("比赛状态=")));
 }
 
@@ -92,7 +87,7 @@ TEST_F(EventStoreTest, SaveWritesTheEightKeysInEditorOrderAsGbkWithCrLf)
         "[强网杯 2024]\r\n报名开始=2024年08月01日18时45分\r\n报名截止=2024年08月20日00时00分\r\n"
         "比赛开始=2024年9月1日9时05分\r\n比赛结束=\r\n比赛状态=报名进行中\r\n"
         "比赛链接=https://example.org/qwb\r\n比赛类型=线上赛\r\n其他说明=组队参赛，3人一队\r\n"));
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss.ini"))), expected);
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("grss.ini"))), expected);
 
     const PersonalEvent back = EventStore::readEvent(event.name);
     EXPECT_EQ(back.name, event.name);
@@ -114,7 +109,7 @@ TEST_F(EventStoreTest, FieldsAreWrittenInTheGivenOrderAndRewrittenKeysKeepTheirP
                                         {EventKeys::比赛状态, QStringLiteral("3")}});
     EventStore::writeEventFields(
         name, {{EventKeys::比赛链接, QStringLiteral("4")}, {EventKeys::其他说明, QStringLiteral("5")}});
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss.ini"))),
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("grss.ini"))),
               CodePage::fromUnicode(
                   QStringLiteral("[网鼎杯]\r\n报名开始=1\r\n比赛链接=4\r\n比赛状态=3\r\n其他说明=5\r\n")));
 }
@@ -200,9 +195,9 @@ TEST_P(InvalidEventNameTest, GetsNoSheetAndCannotEscape)
     event.比赛类型 = QStringLiteral("线上赛");
     EXPECT_FALSE(EventStore::saveEvent(event)); // the editor's save writes no section either
     EXPECT_EQ(filesBelow(program.path()), before);
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("x.txt"))), QByteArray("decoy"));
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/a/b.txt"))), QByteArray("decoy"));
-    EXPECT_EQ(readBytes(program.path() + QStringLiteral("/x.txt")), QByteArray("decoy"));
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("x.txt"))), QByteArray("decoy"));
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("grss/a/b.txt"))), QByteArray("decoy"));
+    EXPECT_EQ(readFileBytes(program.path() + QStringLiteral("/x.txt")), QByteArray("decoy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, InvalidEventNameTest,
@@ -267,9 +262,9 @@ TEST_F(EventStoreTest, SheetBytesAreGbkWithCrLfAndNoTrailingBreak)
 {
     const PersonalEvent event = sampleEvent();
     ASSERT_TRUE(EventStore::writeEventSheet(event.name, EventStore::fillEventSheet(event)));
-    const QByteArray expected = readBytes(fixturePath(QStringLiteral("events/sheet-gbk.txt")));
+    const QByteArray expected = readFileBytes(fixturePath(QStringLiteral("events/sheet-gbk.txt")));
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/强网杯 2024.txt"))), expected);
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("grss/强网杯 2024.txt"))), expected);
     EXPECT_EQ(EventStore::readEventSheet(event.name), EventStore::fillEventSheet(event));
 }
 
@@ -286,7 +281,7 @@ TEST_F(EventStoreTest, SheetIsReplacedWhole)
     const QString name = QStringLiteral("覆盖");
     EventStore::writeEventSheet(name, QString(100, QChar(u'x')));
     EventStore::writeEventSheet(name, QStringLiteral("短"));
-    EXPECT_EQ(readBytes(program.dataPath(QStringLiteral("grss/覆盖.txt"))),
+    EXPECT_EQ(readFileBytes(program.dataPath(QStringLiteral("grss/覆盖.txt"))),
               CodePage::fromUnicode(QStringLiteral("短")));
 }
 
@@ -424,8 +419,8 @@ TEST_F(EventStoreTest, SymbolicLinksInDataAreNotFollowed)
     EventStore::removeEvent(QStringLiteral("link"));
 
     EXPECT_EQ(filesBelow(outside), outsideBefore);
-    EXPECT_EQ(readBytes(outside + QStringLiteral("/link.txt")), QByteArray("precious"));
-    EXPECT_EQ(readBytes(outside + QStringLiteral("/grss.ini")),
+    EXPECT_EQ(readFileBytes(outside + QStringLiteral("/link.txt")), QByteArray("precious"));
+    EXPECT_EQ(readFileBytes(outside + QStringLiteral("/grss.ini")),
               CodePage::fromUnicode(QStringLiteral("[秘密]\r\n比赛类型=x\r\n")));
 }
 
@@ -442,7 +437,7 @@ TEST_F(EventStoreTest, OnePassReadsMatchSingleReads)
     EventStore::writeEventField(QStringLiteral("abc\u3000"), EventKeys::比赛类型, QStringLiteral("t"));
     EventStore::writeEventField(QStringLiteral("无状态"), EventKeys::其他说明, QStringLiteral("x"));
     // A duplicate section and key written by hand: the first copy counts for every reader.
-    QByteArray bytes = readBytes(EventStore::profilePath());
+    QByteArray bytes = readFileBytes(EventStore::profilePath());
     bytes += CodePage::fromUnicode(
         QStringLiteral("[只有状态]\r\n比赛状态=比赛进行中\r\n[ABC]\r\n比赛状态=比赛进行中\r\n"));
     writeBytes(EventStore::profilePath(), bytes);
@@ -481,7 +476,7 @@ TEST_F(EventStoreTest, RefusedWritesAreReportedAndLeaveTheOldFiles)
 
     ISOLATED_RUN(0, [&]() -> std::string {
         std::string failures;
-        const QByteArray iniBefore = readBytes(EventStore::profilePath());
+        const QByteArray iniBefore = readFileBytes(EventStore::profilePath());
         // A full disk under the sheets: 64 KiB of room, a sheet of a megabyte.
         if (std::string error = isolated::mountTmpfs(grss.toStdString(), "size=64k"); !error.empty())
             return error;
@@ -505,7 +500,7 @@ TEST_F(EventStoreTest, RefusedWritesAreReportedAndLeaveTheOldFiles)
             failures += "a new event in a read-only Data was reported written; ";
         if (EventStore::removeEvent(name))
             failures += "a removal in a read-only Data was reported done; ";
-        if (readBytes(EventStore::profilePath()) != iniBefore)
+        if (readFileBytes(EventStore::profilePath()) != iniBefore)
             failures += "grss.ini changed; ";
         const QStringList expected = {QStringLiteral("grss.ini"),
                                       QStringLiteral("grss/") + name + QStringLiteral(".txt")};

@@ -58,12 +58,6 @@ QStringList names(const QTreeWidget* list)
     return result;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 EventEditorWindow* openEditor()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -596,7 +590,7 @@ TEST_F(PersonalEventsPageTest, ReminderButtonPutsTheEventInAndTakesItOut)
     EXPECT_EQ(reminders.readValue(u"乙"_s, u"报名开始"_s), u"2026年05月01日10时00分"_s);
     EXPECT_EQ(reminders.readValue(u"乙"_s, u"报名截止"_s), QString());
     EXPECT_EQ(reminders.readValue(u"乙"_s, u"比赛结束"_s), u"2026年04月02日21时00分"_s);
-    const QByteArray bytes = readBytes(ReminderList::profilePath());
+    const QByteArray bytes = readFileBytes(ReminderList::profilePath());
     EXPECT_EQ(bytes, CodePage::fromUnicode(
                          u"[乙]\r\n报名开始=2026年05月01日10时00分\r\n报名截止=\r\n"
                          u"比赛开始=2026年04月01日09时00分\r\n比赛结束=2026年04月02日21时00分\r\n"_s));
@@ -706,7 +700,7 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
     EXPECT_EQ(parsed.at(2).toObject().value(u"end"_s).toString(), u"2026-05-01T18:00:00"_s);
 
     // A second export gives the same UIDs, so a calendar program updates instead of duplicating.
-    const QByteArray first = readBytes(path);
+    const QByteArray first = readFileBytes(path);
     page->exportButton()->click();
     const QJsonArray again = parsedByIcalendar(path);
     ASSERT_EQ(again.size(), 3);

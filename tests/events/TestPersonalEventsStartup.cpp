@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "DomesticDetailWindow.h"
 #include "EventStore.h"
 #include "HomePage.h"
@@ -29,12 +30,6 @@ namespace {
 
 // The fixture's times lie around this moment.
 const QDateTime fixedNow(QDate(2026, 3, 10), QTime(12, 0));
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool copyFixture(const QString& fixture, const QString& target)
 {
@@ -131,7 +126,7 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
 
     // Only the 比赛状态 lines changed: every other byte of the file, comments, blanks around "=", the
     // line without "=", the duplicate section, stays as Windows wrote it.
-    QByteArray expected = readBytes(fixturePath(u"events/windows-grss.ini"_s));
+    QByteArray expected = readFileBytes(fixturePath(u"events/windows-grss.ini"_s));
     const auto replace = [&](const QString& from, const QString& to) {
         const QByteArray before = CodePage::fromUnicode(from);
         ASSERT_EQ(expected.count(before), 1) << from.toStdString();
@@ -141,7 +136,7 @@ TEST_F(PersonalEventsStartupTest, LoaderFillsTheListOnTheUiThreadWhileTheSplashI
     replace(u"比赛状态 = 比赛已结束\r\n"_s, u"比赛状态=报名进行中\r\n"_s);
     replace(u"比赛结束 = 2026年03月11日 20:00\r\n"_s,
             u"比赛结束 = 2026年03月11日 20:00\r\n比赛状态=比赛进行中\r\n"_s);
-    EXPECT_EQ(readBytes(EventStore::profilePath()), expected);
+    EXPECT_EQ(readFileBytes(EventStore::profilePath()), expected);
 
     // The sheet saved under the name in other letter case is the event's.
     list->setCurrentItem(list->topLevelItem(0));

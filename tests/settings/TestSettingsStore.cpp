@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "IsolatedRun.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -18,12 +19,6 @@ using namespace SettingsStore;
 QString s(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeAll(const QString& path, const QByteArray& bytes)
@@ -47,14 +42,14 @@ TEST(SettingsStore, FirstStartCreatesDataWithVersion)
     ASSERT_FALSE(QFileInfo::exists(program.dataPath()));
     ensureDataDirectory();
     EXPECT_EQ(confPath(), program.dataPath(QStringLiteral("conf.ini")));
-    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
+    EXPECT_EQ(readFileBytes(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
     EXPECT_EQ(modeOf(program.dataPath()), mode_t(0700));
     EXPECT_EQ(modeOf(confPath()), mode_t(0600));
 
     // A second start finds Data and writes nothing.
-    const QByteArray before = readAll(confPath());
+    const QByteArray before = readFileBytes(confPath());
     ensureDataDirectory();
-    EXPECT_EQ(readAll(confPath()), before);
+    EXPECT_EQ(readFileBytes(confPath()), before);
 }
 
 TEST(SettingsStore, ExistingDataWithoutConfWritesNothing)
@@ -77,7 +72,7 @@ TEST(SettingsStore, ExistingDataWithoutConfWritesNothing)
 
     // The first write creates the file, with mode 0600.
     EXPECT_TRUE(write(Setting::置于顶层, true));
-    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[常规设置]\r\n置于顶层=开\r\n")));
+    EXPECT_EQ(readFileBytes(confPath()), CodePage::fromUnicode(s("[常规设置]\r\n置于顶层=开\r\n")));
     EXPECT_EQ(modeOf(confPath()), mode_t(0600));
 }
 
@@ -130,7 +125,7 @@ TEST(SettingsStore, FlagsAndTextsRoundTrip)
     EXPECT_EQ(readText(Section::微信推送, Key::接口, {}), s("https://push.example/send?key=密钥"));
     EXPECT_EQ(readText(Section::时长记录, s("2024-8-5"), s("0小时0分0秒")), s("1小时5分30秒"));
     EXPECT_EQ(readText(Section::时长记录, s("2024-8-6"), s("0小时0分0秒")), s("0小时0分0秒"));
-    EXPECT_EQ(readAll(confPath()),
+    EXPECT_EQ(readFileBytes(confPath()),
               CodePage::fromUnicode(
                   s("[软件设置]\r\nVersion=1.1.0\r\n[微信推送]\r\n报名通知=开\r\n比赛通知=关\r\n"
                     "接口=https://push.example/send?key=密钥\r\n[时长记录]\r\n2024-8-5=1小时5分30秒\r\n")));
@@ -161,7 +156,7 @@ TEST(SettingsStore, TableEntriesAreStoredUnderTheirNames)
         for (const bool on : {true, false}) {
             writeAll(confPath(), QByteArray());
             ASSERT_TRUE(write(c.setting, on));
-            EXPECT_EQ(readAll(confPath()),
+            EXPECT_EQ(readFileBytes(confPath()),
                       CodePage::fromUnicode(s("[") + s(c.section) + s("]\r\n") + s(c.key) +
                                             (on ? s("=开\r\n") : s("=关\r\n"))));
             EXPECT_EQ(read(c.setting), on);
@@ -183,7 +178,7 @@ TEST(SettingsStore, TableEntriesAreStoredUnderTheirNames)
         SCOPED_TRACE(c.expectedFile);
         writeAll(confPath(), QByteArray());
         ASSERT_TRUE(write(c.setting, s("https://push.example/send?key=密钥")));
-        EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s(c.expectedFile)));
+        EXPECT_EQ(readFileBytes(confPath()), CodePage::fromUnicode(s(c.expectedFile)));
         EXPECT_EQ(read(c.setting), s("https://push.example/send?key=密钥"));
     }
 }
@@ -262,10 +257,10 @@ TEST(SettingsStore, DataThatIsNotAWritableFolderGivesWayToThePerUserFolder)
 
     EXPECT_EQ(AppPaths::dataDirectory(), perUser.dataPath());
     ensureDataDirectory();
-    EXPECT_EQ(readAll(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
+    EXPECT_EQ(readFileBytes(confPath()), CodePage::fromUnicode(s("[软件设置]\r\nVersion=1.1.0\r\n")));
     EXPECT_TRUE(writeText(Section::微信推送, Key::接口, s("https://push.example/x")));
     EXPECT_EQ(readText(Section::微信推送, Key::接口, QString()), s("https://push.example/x"));
-    EXPECT_EQ(readAll(program.dataPath()), QByteArray("a file where the folder should be"));
+    EXPECT_EQ(readFileBytes(program.dataPath()), QByteArray("a file where the folder should be"));
 }
 
 // The place is decided once per run: a Data that stops being writable later is not swapped for
@@ -299,7 +294,7 @@ TEST(SettingsStore, ReadOnlyDataIsNotUsed)
     TempProgramDirectory program;
     ASSERT_TRUE(QDir().mkpath(program.dataPath()));
     ASSERT_TRUE(writeText(Section::常规设置, Key::后台运行, flagOn));
-    const QByteArray before = readAll(confPath());
+    const QByteArray before = readFileBytes(confPath());
     const QString data = program.dataPath();
 
     ISOLATED_RUN(0, [&]() -> std::string {
@@ -308,7 +303,7 @@ TEST(SettingsStore, ReadOnlyDataIsNotUsed)
         std::string failures;
         if (writeText(Section::常规设置, Key::后台运行, flagOff))
             failures += "a write into the read-only Data chosen before was reported done; ";
-        if (readAll(data + QStringLiteral("/conf.ini")) != before)
+        if (readFileBytes(data + QStringLiteral("/conf.ini")) != before)
             failures += "conf.ini changed; ";
         AppPaths::resetDataDirectoryForTesting();
         if (AppPaths::dataDirectory() != perUser.dataPath())

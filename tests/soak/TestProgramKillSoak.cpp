@@ -4,6 +4,7 @@
 // copy must start with them; at the end the shipped vantrel starts on them, cleans up what the cut
 // writes left and ends normally.
 #include "DataFiles.h"
+#include "ProcessOutput.h"
 #include "SettingsStore.h"
 #include "SoakCheck.h"
 #include "SoakRun.h"
@@ -33,26 +34,6 @@ QProcessEnvironment offscreen()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
-}
-
-testing::AssertionResult waitForLine(QProcess& process, const QByteArray& wanted, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray output;
-    while (clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
-        while (process.canReadLine()) {
-            const QByteArray line = process.readLine().trimmed();
-            output += line + '\n';
-            if (line == wanted)
-                return testing::AssertionSuccess();
-        }
-        process.waitForReadyRead(50);
-    }
-    return testing::AssertionFailure()
-           << "no \"" << wanted.toStdString() << "\" within " << timeoutMs << " ms; output:\n"
-           << output.toStdString() << "errors:\n"
-           << process.readAllStandardError().toStdString();
 }
 
 TEST(ProgramKillSoak, TheProgramKilledWhileSavingKeepsEverySaveAndStartsAgain)

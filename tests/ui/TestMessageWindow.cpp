@@ -83,9 +83,9 @@ TEST_F(MessageWindowTest, OneLineKeepsTheDesignHeightAndSitsCentredOnTheOwner)
     const int result = run([&](MessageWindow* window) {
         size = window->size();
         position = window->pos();
-        labelHeight = window->messageLabel->height();
-        title = window->titleLabel->text();
-        text = window->messageLabel->text();
+        labelHeight = window->messageLabel()->height();
+        title = window->titleLabel()->text();
+        text = window->messageLabel()->text();
         window->close();
     });
     EXPECT_TRUE(acted);
@@ -109,8 +109,8 @@ TEST_F(MessageWindowTest, ALongMessageMakesTheWindowTallerByItsMeasuredHeight)
     run(
         [&](MessageWindow* window) {
             height = window->height();
-            labelHeight = window->messageLabel->height();
-            confirmBottomGap = window->height() - window->confirmButton->geometry().top();
+            labelHeight = window->messageLabel()->height();
+            confirmBottomGap = window->height() - window->confirmButton()->geometry().top();
             window->close();
         },
         message);
@@ -142,10 +142,10 @@ TEST_P(MessageWindowCloseTest, GivesTheResultOfHowItWasClosed)
     QString confirmAccessibleName;
     const int result = run(
         [&](MessageWindow* window) {
-            confirmCaption = window->confirmButton->text();
-            confirmAccessibleName = window->confirmButton->accessibleName();
-            cancelCaption = window->cancelButton->text();
-            cancelVisible = window->cancelButton->isVisible();
+            confirmCaption = window->confirmButton()->text();
+            confirmAccessibleName = window->confirmButton()->accessibleName();
+            cancelCaption = window->cancelButton()->text();
+            cancelVisible = window->cancelButton()->isVisible();
             c.act(window);
         },
         exitQuestion, c.buttons);
@@ -167,29 +167,29 @@ void click(QWidget* button)
 }
 
 const CloseCase closeCases[] = {
-    {"confirm_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->confirmButton); }, 1,
+    {"confirm_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->confirmButton()); }, 1,
      "确定", "取消"},
-    {"cancel_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->cancelButton); }, 0,
+    {"cancel_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->cancelButton()); }, 0,
      "确定", "取消"},
-    {"close_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->closeButton); }, 0,
+    {"close_button", MessageButtons::ConfirmCancel, [](MessageWindow* w) { click(w->closeButton()); }, 0,
      "确定", "取消"},
     {"escape", MessageButtons::ConfirmCancel,
-     [](MessageWindow* w) { QTest::keyClick(w->confirmButton, Qt::Key_Escape); }, 0, "确定", "取消"},
+     [](MessageWindow* w) { QTest::keyClick(w->confirmButton(), Qt::Key_Escape); }, 0, "确定", "取消"},
     {"enter_with_focus_on_cancel", MessageButtons::ConfirmCancel,
      [](MessageWindow* w) {
-         w->cancelButton->setFocus();
-         QTest::keyClick(w->cancelButton, Qt::Key_Return);
+         w->cancelButton()->setFocus();
+         QTest::keyClick(w->cancelButton(), Qt::Key_Return);
      },
      1, "确定", "取消"},
     {"keypad_enter_ok_only", MessageButtons::Confirm,
      [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Enter); }, 1, "确定", ""},
     {"enter_yes_no", MessageButtons::YesNo,
-     [](MessageWindow* w) { QTest::keyClick(w->messageLabel, Qt::Key_Return); }, 1, "是", "否"},
-    {"no_button", MessageButtons::YesNo, [](MessageWindow* w) { click(w->cancelButton); }, 0, "是", "否"},
+     [](MessageWindow* w) { QTest::keyClick(w->messageLabel(), Qt::Key_Return); }, 1, "是", "否"},
+    {"no_button", MessageButtons::YesNo, [](MessageWindow* w) { click(w->cancelButton()); }, 0, "是", "否"},
     {"enter_got_it", MessageButtons::GotIt, [](MessageWindow* w) { QTest::keyClick(w, Qt::Key_Return); }, 1,
      "我知道了", ""},
-    {"close_imperial_got_it", MessageButtons::ImperialGotIt, [](MessageWindow* w) { click(w->closeButton); },
-     0, "朕知道了", ""},
+    {"close_imperial_got_it", MessageButtons::ImperialGotIt,
+     [](MessageWindow* w) { click(w->closeButton()); }, 0, "朕知道了", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageWindowCloseTest, ::testing::ValuesIn(closeCases),
@@ -206,7 +206,7 @@ TEST_F(MessageWindowTest, TheMaskCoversTheOwnerWhileOpenAndIsRemovedOnClose)
             fullMask = mask->geometry();
             fullMaskVisible = mask->isVisible();
         }
-        click(window->confirmButton);
+        click(window->confirmButton());
     });
     EXPECT_EQ(fullMask, owner->frame()->rect());
     EXPECT_TRUE(fullMaskVisible);
@@ -232,8 +232,8 @@ TEST_F(MessageWindowTest, ThemesColourTheTexts)
         QColor messageColour;
         run(
             [&](MessageWindow* window) {
-                titleColour = window->titleLabel->palette().color(QPalette::WindowText);
-                messageColour = window->messageLabel->palette().color(QPalette::WindowText);
+                titleColour = window->titleLabel()->palette().color(QPalette::WindowText);
+                messageColour = window->messageLabel()->palette().color(QPalette::WindowText);
                 window->close();
             },
             exitQuestion, MessageButtons::ConfirmCancel, theme);

@@ -1,5 +1,6 @@
 // The installer with the updater's own file among those it replaces while that updater runs: Windows
 // refuses to replace or delete the file of a running program, so the old file moves aside first.
+#include "DataFiles.h"
 #include "Installer.h"
 #include "TestSupport.h"
 #include "UpdaterPaths.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -39,7 +34,7 @@ protected:
         const QString busyProgram =
             QCoreApplication::applicationDirPath() + QStringLiteral("/" BUSY_PROGRAM_NAME);
         ASSERT_TRUE(QFile::copy(busyProgram, inProgram(UpdaterPaths::updaterProgram)));
-        oldUpdater = readAll(inProgram(UpdaterPaths::updaterProgram));
+        oldUpdater = readFileBytes(inProgram(UpdaterPaths::updaterProgram));
         ASSERT_TRUE(writeAll(inProgram(UpdaterPaths::mainProgram), "old main"));
         busy.start(inProgram(UpdaterPaths::updaterProgram), {});
         ASSERT_TRUE(busy.waitForStarted(10000)) << busy.errorString().toStdString();
@@ -82,12 +77,12 @@ TEST_F(RunningUpdaterTest, ItsFileIsReplacedAndTheOldOneGoesLater)
 {
     Installer installer(program.path());
     ASSERT_NO_FATAL_FAILURE(installNewVersion(installer));
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::updaterProgram)), QByteArray("new updater"));
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::mainProgram)), QByteArray("new main"));
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::updaterProgram)), QByteArray("new updater"));
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::mainProgram)), QByteArray("new main"));
     installer.finish();
     EXPECT_EQ(busy.state(), QProcess::Running);
     ASSERT_NO_FATAL_FAILURE(expectWorkFolderRemovedAfterTheUpdaterEnds());
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::updaterProgram)), QByteArray("new updater"));
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::updaterProgram)), QByteArray("new updater"));
 }
 
 TEST_F(RunningUpdaterTest, RollingBackRestoresTheOldUpdater)
@@ -96,8 +91,8 @@ TEST_F(RunningUpdaterTest, RollingBackRestoresTheOldUpdater)
     ASSERT_NO_FATAL_FAILURE(installNewVersion(installer));
     QString error;
     ASSERT_TRUE(installer.rollBack(&error)) << error.toStdString();
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::updaterProgram)), oldUpdater);
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::mainProgram)), QByteArray("old main"));
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::updaterProgram)), oldUpdater);
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::mainProgram)), QByteArray("old main"));
     ASSERT_NO_FATAL_FAILURE(expectWorkFolderRemovedAfterTheUpdaterEnds());
 }
 
@@ -118,7 +113,7 @@ TEST_F(RunningUpdaterTest, InterruptionAfterTheOldFileMovedAsideIsRecovered)
     ASSERT_TRUE(busy.waitForFinished(10000));
     QString error;
     EXPECT_TRUE(Installer(program.path()).recover(&error)) << error.toStdString();
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::updaterProgram)), oldUpdater);
-    EXPECT_EQ(readAll(inProgram(UpdaterPaths::mainProgram)), QByteArray("old main"));
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::updaterProgram)), oldUpdater);
+    EXPECT_EQ(readFileBytes(inProgram(UpdaterPaths::mainProgram)), QByteArray("old main"));
     EXPECT_FALSE(QFile::exists(installer.workFolder()));
 }

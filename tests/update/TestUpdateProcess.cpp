@@ -4,6 +4,7 @@
 #include "DataFiles.h"
 #include "PackageEntry.h"
 #include "ProcessLaunch.h"
+#include "ProcessOutput.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
@@ -66,18 +67,7 @@ protected:
 
     testing::AssertionResult waitForLine(const QByteArray& line)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!output.contains(line) && clock.elapsed() < startupTimeoutMs &&
-               program.state() == QProcess::Running) {
-            program.waitForReadyRead(100);
-            output += program.readAllStandardOutput();
-        }
-        if (output.contains(line))
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "no \"" << line.toStdString() << "\"; output:\n"
-                                           << output.toStdString() << "errors:\n"
-                                           << program.readAllStandardError().toStdString();
+        return ::waitForLine(program, line, startupTimeoutMs, nullptr, &output);
     }
 
     // The program ended by itself within timeoutMs, with exit code 0 and no sanitizer report.

@@ -1,6 +1,7 @@
 // The updater as a real process in a program directory of its own, against a real local HTTP server,
 // with small stand-in programs in place of the GUI program.
 #include "CodePage.h"
+#include "DataFiles.h"
 #include "TestHttpServer.h"
 #include "UpdateDocument.h"
 #include "UpdateTestSupport.h"
@@ -22,12 +23,6 @@
 
 namespace {
 using Files = QMap<QString, QByteArray>;
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {})
 {
@@ -53,7 +48,7 @@ Files filesBelow(const QString& root, const QStringList& skip = {})
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
         if (!skip.contains(relative))
-            files.insert(relative, readAll(path));
+            files.insert(relative, readFileBytes(path));
     }
     return files;
 }
@@ -99,13 +94,13 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         dir = root.filePath(QStringLiteral("program"));
-        const QByteArray updater = readAll(QStringLiteral(UPDATER_BINARY));
+        const QByteArray updater = readFileBytes(QStringLiteral(UPDATER_BINARY));
         ASSERT_FALSE(updater.isEmpty());
-        oldFiles = {{QStringLiteral("vantrel"), readAll(QStringLiteral(STANDIN_OLD))},
+        oldFiles = {{QStringLiteral("vantrel"), readFileBytes(QStringLiteral(STANDIN_OLD))},
                     {QStringLiteral("update"), updater},
                     {QStringLiteral("version.txt"), "1.1.0\n"},
                     {QStringLiteral("README.txt"), "old readme\n"}};
-        newFiles = {{QStringLiteral("vantrel"), readAll(QStringLiteral(STANDIN_NEW))},
+        newFiles = {{QStringLiteral("vantrel"), readFileBytes(QStringLiteral(STANDIN_NEW))},
                     {QStringLiteral("update"), updater},
                     {QStringLiteral("version.txt"), "1.2.0\n"},
                     {QStringLiteral("README.txt"), "new readme\n"},
@@ -207,7 +202,7 @@ protected:
 
     QStringList starts() const
     {
-        return QString::fromLatin1(readAll(dir + QStringLiteral("/started.log")))
+        return QString::fromLatin1(readFileBytes(dir + QStringLiteral("/started.log")))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -218,7 +213,7 @@ protected:
 
     void expectLogHasNoSecrets()
     {
-        const QByteArray log = readAll(dir + QStringLiteral("/Data/update.log"));
+        const QByteArray log = readFileBytes(dir + QStringLiteral("/Data/update.log"));
         EXPECT_FALSE(log.isEmpty());
         EXPECT_FALSE(log.contains("secret123")) << log.constData();
         EXPECT_FALSE(log.contains("SECRETKEY")) << log.constData();
@@ -325,7 +320,7 @@ TEST_F(UpdaterProcess, RefusedPackagesLeaveTheOldProgramWhole)
 
 TEST_F(UpdaterProcess, NewVersionThatCannotStartIsRolledBack)
 {
-    newFiles[QStringLiteral("vantrel")] = readAll(QStringLiteral(STANDIN_BROKEN));
+    newFiles[QStringLiteral("vantrel")] = readFileBytes(QStringLiteral(STANDIN_BROKEN));
     const QByteArray archive = newArchive();
     servePackage(archive, archive, key);
     QString output;
@@ -363,7 +358,7 @@ TEST_F(UpdaterProcess, WaitsForTheRunningProgramToEndThenProceeds)
     EXPECT_TRUE(waitForStart(QStringLiteral("1.2.0")));
     EXPECT_EQ(programFiles(), newFiles);
     EXPECT_EQ(userData(), dataFiles);
-    const QByteArray log = readAll(dir + QStringLiteral("/Data/update.log"));
+    const QByteArray log = readFileBytes(dir + QStringLiteral("/Data/update.log"));
     EXPECT_TRUE(log.contains("the program has ended")) << log.constData();
 }
 
@@ -501,7 +496,7 @@ TEST_F(UpdaterProcess, PackagesFromTheScriptInstall)
     EXPECT_EQ(programFiles(), oldFiles);
 
     // With its public key beside the program: installed, version file included.
-    writeFile(dir + QStringLiteral("/update-key.pem"), readAll(publicKey));
+    writeFile(dir + QStringLiteral("/update-key.pem"), readFileBytes(publicKey));
     EXPECT_EQ(runUpdater(&output), 0) << output.toStdString();
     EXPECT_TRUE(waitForStart(QStringLiteral("1.2.0")));
     Files expected = newFiles;
