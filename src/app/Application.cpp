@@ -14,6 +14,7 @@
 #include "HttpRequest.h"
 #include "InternationalListPage.h"
 #include "MainWindow.h"
+#include "MemoryTrim.h"
 #include "ModalWait.h"
 #include "PersonalEventList.h"
 #include "ReminderScheduler.h"
@@ -317,6 +318,9 @@ void Application::completeStartup()
         m_window->showMinimized(); // no notification area: never leave the user without a window
     m_window->settingsPage()->showBackgroundStart(m_backgroundStart);
     delete m_splash.data();
+    // What start-up used and no longer needs (the splash and its pictures, the decoded calendars, the
+    // loaders' buffers) goes back to the system.
+    MemoryTrim::releaseFreedMemory();
     m_startupComplete = true;
     emit startupCompleted();
     reportFailedFeeds();

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Memory of Vantrel at rest, measured by hand, side by side with the plain window of the same size.
+
+Starts Xvfb (and openbox, when installed) on a free display and the demo services, then starts the real
+program on the local calendars and, after it, the plain window (build/bench/vantrel_plain_window, a
+100-row list of Chinese text). Once each shows its window and a few seconds more have passed, reads
+/proc/<pid>/smaps: the private dirty memory (all of it, the heap, anonymous mappings) and the
+proportional set size. Prints one line per program.
+
+    python3 bench/memory_at_rest.py [--build build] [--settle 8]
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "bench"))
+sys.path.insert(0, str(ROOT / "tests" / "desktop"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import program_session  # noqa: E402
+import startup  # noqa: E402  (the display helpers)
+
+
+def memory_of(pid):
+    """Private dirty kB in all, of the heap and of anonymous mappings, and the proportional set kB."""
+    totals = {"private_dirty": 0, "heap": 0, "anonymous": 0, "pss": 0}
+    mapping = None
+    for line in pathlib.Path("/proc/{}/smaps".format(pid)).read_text().splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if not fields[0].endswith(":") or "-" in fields[0]:
+            # A mapping's header: address range, permissions, offset, device, inode, [path].
+            mapping = fields[5] if len(fields) > 5 else ""
+            continue
+        if fields[0] == "Private_Dirty:":
+            kb = int(fields[1])
+            totals["private_dirty"] += kb
+            if mapping == "[heap]":
+                totals["heap"] += kb
+            elif mapping == "":
+                totals["anonymous"] += kb
+        elif fields[0] == "Pss:":
+            totals["pss"] += int(fields[1])
+    return totals
+
+
+def measure(display, command, title, env, settle, timeout=30):
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not startup.wait_for(lambda: display.viewable_window(title) or process.poll() is not None, timeout):
+            raise RuntimeError("{}: no window within {} s".format(command[0], timeout))
+        time.sleep(settle)
+        if process.poll() is not None:
+            raise RuntimeError("{} ended with {}".format(command[0], process.returncode))
+        return memory_of(process.pid)
+    finally:
+        program_session.stop(process)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=str(ROOT / "build"), help="build directory (default: build)")
+    parser.add_argument("--settle", type=float, default=8.0, help="seconds after the window shows")
+    args = parser.parse_args(argv)
+    build = pathlib.Path(args.build).resolve()
+    program = build / "vantrel"
+    plain = build / "bench" / "vantrel_plain_window"
+    for path in (program, plain):
+        if not path.exists():
+            sys.exit("missing {}: build the project first".format(path))
+
+    helpers = []
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-memory-"))
+    try:
+        display_name = startup.free_display()
+        helpers.append(subprocess.Popen(["Xvfb", display_name, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if not startup.wait_for(pathlib.Path("/tmp/.X11-unix/X" + display_name[1:]).exists, 10, 0.02):
+            sys.exit("Xvfb did not start")
+        display = startup.Display(display_name)
+        env = dict(os.environ, DISPLAY=display_name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_QPA_PLATFORM", None)
+        if shutil.which("openbox"):
+            helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL))
+            time.sleep(0.5)
+        demo, feed_url = program_session.start_demo_services(ROOT / "scripts" / "demo-server.py", work)
+        helpers.append(demo)
+        if feed_url is None:
+            sys.exit("the demo services did not start")
+        program_copy = program_session.install_program(program, work, feed_url)
+        # A file just written is dirty in the page cache: its mapped text would count as the program's
+        # private dirty memory until the system writes it out.
+        os.sync()
+
+        rows = [("vantrel", measure(display, [str(program_copy)], startup.MAIN_TITLE, env, args.settle)),
+                ("plain window", measure(display, [str(plain)], startup.PLAIN_TITLE, env, args.settle))]
+        print("{:<14}{:>16}{:>10}{:>12}{:>10}".format("", "private dirty", "heap", "anonymous", "PSS"))
+        for name, m in rows:
+            print("{:<14}{:>13.1f} MB{:>7.1f} MB{:>9.1f} MB{:>7.1f} MB".format(
+                name, m["private_dirty"] / 1024, m["heap"] / 1024, m["anonymous"] / 1024, m["pss"] / 1024))
+        return 0
+    finally:
+        for helper in reversed(helpers):
+            helper.terminate()
+            try:
+                helper.wait(5)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
