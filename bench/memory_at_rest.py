@@ -11,12 +11,9 @@ proportional set size. Prints one line per program.
 """
 
 import argparse
-import os
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -76,47 +73,16 @@ def main(argv):
         if not path.exists():
             sys.exit("missing {}: build the project first".format(path))
 
-    helpers = []
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-memory-"))
-    try:
-        display_name = startup.free_display()
-        helpers.append(subprocess.Popen(["Xvfb", display_name, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not startup.wait_for(pathlib.Path("/tmp/.X11-unix/X" + display_name[1:]).exists, 10, 0.02):
-            sys.exit("Xvfb did not start")
-        display = startup.Display(display_name)
-        env = dict(os.environ, DISPLAY=display_name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        if shutil.which("openbox"):
-            helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL))
-            time.sleep(0.5)
-        demo, feed_url = program_session.start_demo_services(ROOT / "scripts" / "demo-server.py", work)
-        helpers.append(demo)
-        if feed_url is None:
-            sys.exit("the demo services did not start")
-        program_copy = program_session.install_program(program, work, feed_url)
-        # A file just written is dirty in the page cache: its mapped text would count as the program's
-        # private dirty memory until the system writes it out.
-        os.sync()
-
-        rows = [("vantrel", measure(display, [str(program_copy)], startup.MAIN_TITLE, env, args.settle)),
-                ("plain window", measure(display, [str(plain)], startup.PLAIN_TITLE, env, args.settle))]
-        print("{:<14}{:>16}{:>10}{:>12}{:>10}".format("", "private dirty", "heap", "anonymous", "PSS"))
-        for name, m in rows:
-            print("{:<14}{:>13.1f} MB{:>7.1f} MB{:>9.1f} MB{:>7.1f} MB".format(
-                name, m["private_dirty"] / 1024, m["heap"] / 1024, m["anonymous"] / 1024, m["pss"] / 1024))
-        return 0
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            try:
-                helper.wait(5)
-            except subprocess.TimeoutExpired:
-                helper.kill()
-        shutil.rmtree(work, ignore_errors=True)
-
+    with startup.DesktopSession(program, "vantrel-memory-") as session:
+        rows = [("vantrel", measure(session.display, [str(session.program_copy)], startup.MAIN_TITLE, session.env,
+                                    args.settle)),
+                ("plain window", measure(session.display, [str(plain)], startup.PLAIN_TITLE, session.env,
+                                         args.settle))]
+    print("{:<14}{:>16}{:>10}{:>12}{:>10}".format("", "private dirty", "heap", "anonymous", "PSS"))
+    for name, m in rows:
+        print("{:<14}{:>13.1f} MB{:>7.1f} MB{:>9.1f} MB{:>7.1f} MB".format(
+            name, m["private_dirty"] / 1024, m["heap"] / 1024, m["anonymous"] / 1024, m["pss"] / 1024))
+    return 0
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

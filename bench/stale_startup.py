@@ -12,12 +12,8 @@ exec to a visible main window, each figure and the median.
 
 import argparse
 import pathlib
-import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -57,51 +53,19 @@ def main(argv):
     if not program.exists():
         sys.exit("missing {}: build the project first".format(program))
 
-    helpers = []
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-stale-"))
-    try:
-        display_name = startup.free_display()
-        helpers.append(subprocess.Popen(["Xvfb", display_name, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        socket = pathlib.Path("/tmp/.X11-unix/X" + display_name[1:])
-        if not startup.wait_for(socket.exists, 10, 0.02):
-            sys.exit("Xvfb did not start")
-        display = startup.Display(display_name)
-        env = dict(startup.os.environ, DISPLAY=display_name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        if shutil.which("openbox"):
-            helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL))
-            time.sleep(0.5)
-
-        demo, feed_url = program_session.start_demo_services(startup.ROOT / "scripts" / "demo-server.py", work)
-        helpers.append(demo)
-        if feed_url is None:
-            sys.exit("the demo services did not start")
-        program_copy = program_session.install_program(program, work, feed_url)
-        profile = program_copy.parent / "Data" / "grss.ini"
-        stale = stale_events(args.events)
-
+    stale = stale_events(args.events)
+    with startup.DesktopSession(program, "vantrel-stale-") as session:
+        profile = session.program_copy.parent / "Data" / "grss.ini"
         times = []
         for _ in range(args.runs):
             profile.write_bytes(stale)
-            times.append(startup.measure(display, [str(program_copy)], startup.MAIN_TITLE, env, args.timeout))
+            times.append(startup.measure(session.display, [str(session.program_copy)], startup.MAIN_TITLE,
+                                         session.env, args.timeout))
         fixed = profile.read_bytes().count("比赛状态=比赛已结束".encode("gb18030"))
-        print("{} stale events, runs (s): {}".format(args.events, " ".join("{:.3f}".format(t) for t in times)))
-        print("median: {:.3f} s".format(statistics.median(times)))
-        print("phases stored after the last run: {} of {}".format(fixed, args.events))
-        return 0
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            try:
-                helper.wait(5)
-            except subprocess.TimeoutExpired:
-                helper.kill()
-                helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
-
+    print("{} stale events, runs (s): {}".format(args.events, " ".join("{:.3f}".format(t) for t in times)))
+    print("median: {:.3f} s".format(statistics.median(times)))
+    print("phases stored after the last run: {} of {}".format(fixed, args.events))
+    return 0
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -136,6 +136,58 @@ def measure(display, command, title, env, timeout):
         program_session.stop(process)
 
 
+class DesktopSession:
+    """A desktop of its own for a benchmark: Xvfb on a free display (and openbox, when installed), the
+    demo services on 127.0.0.1, and a copy of the program in a fresh program directory on their
+    calendars. Use it in a with statement; everything it started ends with the block."""
+
+    def __init__(self, program, prefix):
+        self.program = pathlib.Path(program)
+        self.prefix = prefix
+        self.helpers = []
+
+    def __enter__(self):
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix=self.prefix))
+        try:
+            display_name = free_display()
+            self.helpers.append(subprocess.Popen(
+                ["Xvfb", display_name, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            if not wait_for(pathlib.Path("/tmp/.X11-unix/X" + display_name[1:]).exists, 10, 0.02):
+                raise RuntimeError("Xvfb did not start")
+            self.display = Display(display_name)
+            self.env = dict(os.environ, DISPLAY=display_name)
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self.env.pop("QT_QPA_PLATFORM", None)
+            if shutil.which("openbox"):
+                self.helpers.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                                     stderr=subprocess.DEVNULL))
+                time.sleep(0.5)
+            demo, feed_url = program_session.start_demo_services(ROOT / "scripts" / "demo-server.py", self.work)
+            self.helpers.append(demo)
+            if feed_url is None:
+                raise RuntimeError("the demo services did not start")
+            self.program_copy = program_session.install_program(self.program, self.work, feed_url)
+            # A file just written is dirty in the page cache: its mapped pages would count as the copy's
+            # private memory until the system writes them out.
+            os.sync()
+            return self
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def __exit__(self, *exc):
+        for helper in reversed(self.helpers):
+            helper.terminate()
+            try:
+                helper.wait(5)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build"), help="build directory (default: build)")
@@ -150,59 +202,27 @@ def main(argv):
         if not path.exists():
             sys.exit("missing {}: build the project first".format(path))
 
-    helpers = []
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-startup-"))
-    try:
-        display_name = free_display()
-        helpers.append(subprocess.Popen(["Xvfb", display_name, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        socket = pathlib.Path("/tmp/.X11-unix/X" + display_name[1:])
-        if not wait_for(socket.exists, 10, 0.02):
-            sys.exit("Xvfb did not start")
-        display = Display(display_name)
-        env = dict(os.environ, DISPLAY=display_name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        if shutil.which("openbox"):
-            helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL))
-            time.sleep(0.5)
-
-        demo, feed_url = program_session.start_demo_services(ROOT / "scripts" / "demo-server.py", work)
-        helpers.append(demo)
-        if feed_url is None:
-            sys.exit("the demo services did not start")
-        program_copy = program_session.install_program(program, work, feed_url)
-
+    with DesktopSession(program, "vantrel-startup-") as session:
+        run_program = [str(session.program_copy)]
         # One run of each to warm the caches, not counted.
-        measure(display, [str(program_copy)], MAIN_TITLE, env, args.timeout)
-        measure(display, [str(plain)], PLAIN_TITLE, env, args.timeout)
+        measure(session.display, run_program, MAIN_TITLE, session.env, args.timeout)
+        measure(session.display, [str(plain)], PLAIN_TITLE, session.env, args.timeout)
         program_times, plain_times = [], []
         for _ in range(args.runs):
-            program_times.append(measure(display, [str(program_copy)], MAIN_TITLE, env, args.timeout))
-            plain_times.append(measure(display, [str(plain)], PLAIN_TITLE, env, args.timeout))
+            program_times.append(measure(session.display, run_program, MAIN_TITLE, session.env, args.timeout))
+            plain_times.append(measure(session.display, [str(plain)], PLAIN_TITLE, session.env, args.timeout))
 
-        def figures(times):
-            return " ".join("{:.3f}".format(t) for t in times)
+    def figures(times):
+        return " ".join("{:.3f}".format(t) for t in times)
 
-        program_median = statistics.median(program_times)
-        plain_median = statistics.median(plain_times)
-        print("vantrel runs (s):      " + figures(program_times))
-        print("plain window runs (s): " + figures(plain_times))
-        print("vantrel median:      {:.3f} s".format(program_median))
-        print("plain window median: {:.3f} s".format(plain_median))
-        print("difference:          {:.3f} s".format(program_median - plain_median))
-        return 0
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            try:
-                helper.wait(5)
-            except subprocess.TimeoutExpired:
-                helper.kill()
-                helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
-
+    program_median = statistics.median(program_times)
+    plain_median = statistics.median(plain_times)
+    print("vantrel runs (s):      " + figures(program_times))
+    print("plain window runs (s): " + figures(plain_times))
+    print("vantrel median:      {:.3f} s".format(program_median))
+    print("plain window median: {:.3f} s".format(plain_median))
+    print("difference:          {:.3f} s".format(program_median - plain_median))
+    return 0
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))
