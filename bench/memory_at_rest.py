@@ -66,12 +66,7 @@ def main(argv):
     parser.add_argument("--build", default=str(ROOT / "build"), help="build directory (default: build)")
     parser.add_argument("--settle", type=float, default=8.0, help="seconds after the window shows")
     args = parser.parse_args(argv)
-    build = pathlib.Path(args.build).resolve()
-    program = build / "vantrel"
-    plain = build / "bench" / "vantrel_plain_window"
-    for path in (program, plain):
-        if not path.exists():
-            sys.exit("missing {}: build the project first".format(path))
+    program, plain = startup.built_programs(args.build)
 
     with startup.DesktopSession(program, "vantrel-memory-") as session:
         rows = [("vantrel", measure(session.display, [str(session.program_copy)], startup.MAIN_TITLE, session.env,

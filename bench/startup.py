@@ -136,6 +136,17 @@ def measure(display, command, title, env, timeout):
         program_session.stop(process)
 
 
+def built_programs(build):
+    """The program and the plain window of a build folder; ends the script when one is missing."""
+    build = pathlib.Path(build).resolve()
+    program = build / "vantrel"
+    plain = build / "bench" / "vantrel_plain_window"
+    for path in (program, plain):
+        if not path.exists():
+            sys.exit("missing {}: build the project first".format(path))
+    return program, plain
+
+
 class DesktopSession:
     """A desktop of its own for a benchmark: Xvfb on a free display (and openbox, when installed), the
     demo services on 127.0.0.1, and a copy of the program in a fresh program directory on their
@@ -195,12 +206,7 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for a window")
     args = parser.parse_args(argv)
 
-    build = pathlib.Path(args.build).resolve()
-    program = build / "vantrel"
-    plain = build / "bench" / "vantrel_plain_window"
-    for path in (program, plain):
-        if not path.exists():
-            sys.exit("missing {}: build the project first".format(path))
+    program, plain = built_programs(args.build)
 
     with DesktopSession(program, "vantrel-startup-") as session:
         run_program = [str(session.program_copy)]
