@@ -412,17 +412,9 @@ void Application::requestExit()
     if (m_inEventLoop)
         QCoreApplication::exit(0);
     else
-        QTimer::singleShot(0, this, &Application::stopWhenUnwound);
-}
-
-void Application::stopWhenUnwound()
-{
-    // Without an event loop of its own (a test drives the program) stop() still runs from the outermost
-    // loop: once the waits that endAll ended have returned.
-    if (ModalWait::depth() > 0)
-        QTimer::singleShot(0, this, &Application::stopWhenUnwound);
-    else
-        stop();
+        // Without an event loop of its own (a test drives the program) stop() still runs from the
+        // outermost loop: once the waits that endAll ended have returned.
+        ModalWait::whenUnwound(this, [this] { stop(); });
 }
 
 void Application::stop()

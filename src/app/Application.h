@@ -76,7 +76,6 @@ private:
     void endAsSecondCopy();
     void startBackgroundUpdateWorker();
     void checkForUpdatesNow();
-    void stopWhenUnwound();
 
     const Options m_options;
     std::shared_ptr<FeedClient> m_feeds;

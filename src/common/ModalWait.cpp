@@ -1,6 +1,9 @@
 #include "ModalWait.h"
 
+#include "UiThread.h"
+
 #include <QList>
+#include <utility>
 
 namespace {
 // User-interface thread only, like the waits themselves.
@@ -10,6 +13,24 @@ QList<QEventLoop*>& loops()
     return waiting;
 }
 bool endedAll = false;
+
+struct Pending
+{
+    QPointer<const QObject> context;
+    std::function<void()> fn;
+};
+QList<Pending>& pendingUntilUnwound()
+{
+    static QList<Pending> pending;
+    return pending;
+}
+
+void postPending()
+{
+    const QList<Pending> pending = std::exchange(pendingUntilUnwound(), {});
+    for (const Pending& entry : pending)
+        postToUi(entry.context, entry.fn);
+}
 } // namespace
 
 void ModalWait::endAll()
@@ -39,7 +60,16 @@ ModalWait::Detail::Scope::Scope(QEventLoop* loop) : m_loop(loop)
     loops().append(loop);
 }
 
+void ModalWait::whenUnwound(const QObject* context, std::function<void()> fn)
+{
+    pendingUntilUnwound().append({context, std::move(fn)});
+    if (loops().isEmpty())
+        postPending();
+}
+
 ModalWait::Detail::Scope::~Scope()
 {
     loops().removeOne(m_loop);
+    if (loops().isEmpty())
+        postPending();
 }

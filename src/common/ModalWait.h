@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 // The program's one way to wait on the user-interface thread while its events go on being handled (a
 // question that must be answered before the caller goes on, the splash's reveal at start-up): a local
@@ -18,6 +19,9 @@ void reset();
 bool ended();
 // How many waits are under way (nested in each other) on this thread.
 int depth();
+// Runs `fn` from the event loop once no wait is under way any more (at once, queued, when none is);
+// dropped when `context` goes first.
+void whenUnwound(const QObject* context, std::function<void()> fn);
 
 namespace Detail {
 // One wait under way: known to endAll for as long as it runs.
