@@ -1,5 +1,7 @@
 #include "EventEditorWindow.h"
 
+#include "Clock.h"
+#include "DateTimePicker.h"
 #include "DialogTitleStrip.h"
 #include "EscapeCloses.h"
 #include "EventStore.h"
@@ -12,8 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -24,9 +29,26 @@ constexpr int editHeight = 32;
 constexpr int rowStep = 42;
 constexpr int buttonWidth = 120;
 constexpr int buttonHeight = 36;
+// The picker button beside each time box: as high as the box, square.
+constexpr int pickerSide = editHeight;
+constexpr int pickerGap = 6;
+constexpr int warningWidth = 190;
 
 const QString editorCaption = QStringLiteral("Vantrel_比赛信息");
 const QString dropInputQuestion = QStringLiteral("是否放弃已填写的赛事信息？");
+const QString timeFormatHint = QStringLiteral("格式：2026年12月18日 10:00");
+
+// Whether no rule reads the time text: not a time that the phases, the reminders and the export read,
+// nor a time left open (blank, "未填写", or "未知" as the form's hint suggests for what is not known).
+bool isUnreadableTime(const QString& text)
+{
+    QString time = text.trimmed();
+    if (time.isEmpty() || time == notFilledTime || time == u"未知")
+        return false;
+    // The save turns full-width colons into ASCII ones before anything reads the time.
+    time.replace(QChar(u'：'), QLatin1Char(':'));
+    return !isReadableMoment(eventTimeMoment(time));
+}
 
 } // namespace
 
@@ -63,13 +85,42 @@ EventEditorWindow::EventEditorWindow(QWidget* mainWindow)
     m_timeHint = new QLabel(QStringLiteral("时间填写规范：2024年08月01日 18:45"), m_timesGroup);
     m_timeHint->setObjectName(QStringLiteral("标签EX_时间规范"));
     m_timeHint->setProperty("caption", true);
-    m_timeHint->setGeometry(groupPadding + markWidth, 28, groupWidth - 2 * groupPadding - markWidth, 20);
+    // The hint ends where the format warning, at the right end of its row, begins.
+    const int warningLeft = groupWidth - groupPadding - warningWidth;
+    m_timeHint->setGeometry(groupPadding + markWidth, 28, warningLeft - 8 - groupPadding - markWidth, 20);
+    m_timeFormatWarning = new QLabel(timeFormatHint, m_timesGroup);
+    m_timeFormatWarning->setObjectName(QStringLiteral("标签EX_时间格式提示"));
+    m_timeFormatWarning->setProperty("warning", true);
+    m_timeFormatWarning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeFormatWarning->setGeometry(warningLeft, 28, warningWidth, 20);
+    m_timeFormatWarning->hide();
     int inner = 56;
+    const int pickerLeft = groupWidth - groupPadding - pickerSide;
     const auto timeEdit = [&](const QString& caption) {
-        QLineEdit* edit =
-            addEdit(m_timesGroup, caption, false, groupPadding, inner, groupWidth - groupPadding);
+        QLineEdit* edit = addEdit(m_timesGroup, caption, false, groupPadding, inner, pickerLeft - pickerGap);
         // The form the hint asks for, as an example in the empty box.
         edit->setPlaceholderText(QStringLiteral("2024年08月01日 18:45"));
+        auto* picker = new QToolButton(m_timesGroup);
+        picker->setObjectName(QStringLiteral("按钮_选择") + caption);
+        picker->setProperty("picker", true);
+        picker->setIcon(pickerIcon());
+        picker->setAccessibleName(QStringLiteral("选择") + caption + QStringLiteral("时间"));
+        picker->setToolTip(QStringLiteral("选择日期和时间（Alt+↓）"));
+        picker->setCursor(Qt::PointingHandCursor);
+        // Tab stays on the boxes; the keyboard opens the picker with Alt+Down in the box.
+        picker->setFocusPolicy(Qt::NoFocus);
+        picker->setGeometry(pickerLeft, inner, pickerSide, editHeight);
+        connect(picker, &QToolButton::clicked, this, [this, edit] { openPicker(edit); });
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), edit);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, edit] { openPicker(edit); });
+        m_pickerButtons.append(picker);
+        // Marked when the user leaves the box; a mark goes as soon as the text is readable.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { markTime(edit); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (isMarkedUnreadable(edit))
+                markTime(edit);
+        });
         inner += rowStep;
         return edit;
     };
@@ -130,6 +181,56 @@ QLineEdit* EventEditorWindow::addEdit(QWidget* container, const QString& caption
     return edit;
 }
 
+QList<QLineEdit*> EventEditorWindow::timeEdits() const
+{
+    return {m_registrationStartEdit, m_registrationEndEdit, m_competitionStartEdit, m_competitionEndEdit};
+}
+
+bool EventEditorWindow::isMarkedUnreadable(const QLineEdit* timeEdit)
+{
+    return timeEdit->property("invalid").toBool();
+}
+
+void EventEditorWindow::markTime(QLineEdit* timeEdit)
+{
+    const bool unreadable = isUnreadableTime(timeEdit->text());
+    if (unreadable != isMarkedUnreadable(timeEdit)) {
+        timeEdit->setProperty("invalid", unreadable);
+        // The style sheet's frame follows the property only when the box is polished again.
+        timeEdit->style()->unpolish(timeEdit);
+        timeEdit->style()->polish(timeEdit);
+        timeEdit->update();
+        timeEdit->setToolTip(unreadable ? timeFormatHint : QString());
+        timeEdit->setAccessibleDescription(unreadable ? timeFormatHint : QString());
+    }
+    const QList<QLineEdit*> times = timeEdits();
+    m_timeFormatWarning->setVisible(std::any_of(times.begin(), times.end(), isMarkedUnreadable));
+}
+
+void EventEditorWindow::markAllTimes()
+{
+    for (QLineEdit* edit : timeEdits())
+        markTime(edit);
+}
+
+void EventEditorWindow::openPicker(QLineEdit* timeEdit)
+{
+    const QDateTime typed = eventTimeMoment(timeEdit->text().trimmed());
+    QDateTime start = Clock::now();
+    start.setTime(QTime(start.time().hour(), 0));
+    auto* picker = new DateTimePicker(timeEdit);
+    picker->setMoment(isReadableMoment(typed) ? typed : start);
+    const QPointer<QLineEdit> box = timeEdit;
+    connect(picker, &DateTimePicker::chosen, this, [this, box](const QDateTime& moment) {
+        if (!box)
+            return;
+        box->setText(editorTimeText(moment));
+        box->setFocus(Qt::OtherFocusReason);
+        markTime(box);
+    });
+    picker->popUpBelow(timeEdit);
+}
+
 QList<QLineEdit*> EventEditorWindow::edits() const
 {
     return {m_nameEdit,
@@ -164,6 +265,7 @@ void EventEditorWindow::setFields(const EditorFields& values)
     m_competitionEndEdit->setText(values.times.competitionEnd);
     for (QLineEdit* edit : edits())
         edit->setCursorPosition(0);
+    markAllTimes();
     m_opened = fields();
     m_nameEdit->setFocus();
 }
@@ -176,6 +278,8 @@ bool EventEditorWindow::hasUnsavedInput() const
 void EventEditorWindow::save()
 {
     const EditorFields typed = fields();
+    // What is saved stays marked where no rule reads it; the save goes on.
+    markAllTimes();
     const ActionOutcome outcome = EventActions::saveEditedEvent(typed, m_opened.name);
     if (!outcome.ok) {
         // The toast waits while events go on; nothing follows it.

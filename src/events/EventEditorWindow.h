@@ -19,6 +19,13 @@ class QToolButton;
 // Keyboard: Tab goes through the edit boxes in form order, then to the save button; Enter in an edit
 // box moves to the next one (in the last one to the save button, so Enter never saves by surprise);
 // Esc, the × and a close by the system ask first when something was typed.
+//
+// Each time box has a button beside it (and Alt+Down in the box) that opens a DateTimePicker; what is
+// chosen there is written into the box in the form "2026年12月18日 10:00". Typing stays possible. A time
+// box whose text no rule reads (anything but a time, a blank, "未填写" or "未知") is marked once the user
+// leaves it, when a picker fills it, when the editor is filled and on save: a red frame, the hint
+// "格式：2026年12月18日 10:00" in the times group, and the same hint as the box's tooltip and accessible
+// description. The mark goes as soon as the text is readable; saving a marked text is still allowed.
 class EventEditorWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -47,6 +54,10 @@ public:
     // when the window was closed.
     bool closeAskingFirst();
 
+    // The handler of a time box's picker button and of Alt+Down in the box: opens a DateTimePicker below
+    // the box at the time it holds (now, to the hour, when it holds none) and writes the choice into it.
+    void openPicker(QLineEdit* timeEdit);
+
     // The controls, for the windows that place them and for tests.
     QLabel* titleLabel() const { return m_titleLabel; }
     QToolButton* closeButton() const { return m_closeButton; }
@@ -60,6 +71,11 @@ public:
     QLineEdit* competitionStartEdit() const { return m_competitionStartEdit; }   // 编辑框EX_比赛开始
     QLineEdit* competitionEndEdit() const { return m_competitionEndEdit; }       // 编辑框EX_比赛结束
     QLabel* timeHint() const { return m_timeHint; }
+    // The picker button beside each time box, in form order, and the hint shown while a box is marked.
+    QList<QToolButton*> pickerButtons() const { return m_pickerButtons; }
+    QLabel* timeFormatWarning() const { return m_timeFormatWarning; }
+    // Whether a time box is marked as unreadable.
+    static bool isMarkedUnreadable(const QLineEdit* timeEdit);
     QLabel* requiredHint() const { return m_requiredHint; }
     QPushButton* saveButton() const { return m_saveButton; } // 按钮EX_添加赛事
 
@@ -83,10 +99,17 @@ private:
     QLineEdit* m_competitionStartEdit = nullptr;
     QLineEdit* m_competitionEndEdit = nullptr;
     QLabel* m_timeHint = nullptr;
+    QList<QToolButton*> m_pickerButtons;
+    QLabel* m_timeFormatWarning = nullptr;
     QLabel* m_requiredHint = nullptr;
     QPushButton* m_saveButton = nullptr;
 
     QLineEdit* addEdit(QWidget* container, const QString& caption, bool required, int x, int y, int right);
+    QList<QLineEdit*> timeEdits() const;
+    // Marks the time box when its text is unreadable and clears the mark when it is not; shows the hint
+    // while any box is marked.
+    void markTime(QLineEdit* timeEdit);
+    void markAllTimes();
 
     QPointer<QWidget> m_mainWindow;
     EditorFields m_opened;

@@ -9,9 +9,11 @@
 #include "DomesticDetailWindow.h"
 #include "EventEditorWindow.h"
 #include "EventStore.h"
+#include "LinkOpener.h"
 #include "MessageWindow.h"
 #include "ModalWait.h"
 #include "ProfileFile.h"
+#include "RowContextMenu.h"
 #include "Toast.h"
 #include "UiStyle.h"
 #include "UiThread.h"
@@ -153,6 +155,8 @@ PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
     connect(m_exportButton, &QPushButton::clicked, this, &PersonalEventList::exportCalendar);
     // Enter on a row or a double-click on it views the event, as the details button does.
     connect(m_list, &QAbstractItemView::activated, this, &PersonalEventList::showDetails);
+    addRowContextMenu(m_list, {{QStringLiteral("查看详情"), [this] { showDetails(); }},
+                               {QStringLiteral("打开链接"), [this] { openSelectedLink(); }}});
 }
 
 void PersonalEventList::refresh()
@@ -383,4 +387,14 @@ void PersonalEventList::exportCalendar()
         showErrorToast(m_mainWindow, QStringLiteral("日历导出失败！"));
     else
         showSuccessToast(m_mainWindow, QStringLiteral("已导出%1个日程！").arg(windows));
+}
+
+void PersonalEventList::openSelectedLink()
+{
+    const QString name = selectedEventName();
+    if (name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    LinkOpener::openLink(m_mainWindow, EventStore::readEventField(name, EventKeys::比赛链接));
 }

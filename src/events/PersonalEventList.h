@@ -18,8 +18,8 @@ class QTreeWidget;
 // times and the phase computed now, and the buttons that add (按钮EX_添加赛事), modify (按钮EX_修改赛事),
 // delete (按钮EX7), refresh (按钮EX8) and view (按钮EX6) them, put them into the reminder list
 // (按钮EX_微信提醒) and export them as a calendar file (按钮EX_导出日历). A bell before a name marks an
-// event in the reminder list. Enter or a double-click on a row views it. Every action reports with a
-// toast on the main window.
+// event in the reminder list. Enter or a double-click on a row views it; the rows' context menu offers
+// the details and "打开链接". Every action reports with a toast on the main window.
 class PersonalEventList : public QWidget
 {
     Q_OBJECT
@@ -57,6 +57,9 @@ public:
     void showDetails();
     void toggleReminder();
     void exportCalendar();
+    // "打开链接" of the rows' menu: opens the selected event's 比赛链接 (LinkOpener), reporting on the main
+    // window why it does not.
+    void openSelectedLink();
 
     // The controls, for the windows that place them and for tests.
     QLabel* heading() const { return m_heading; }

@@ -1,9 +1,10 @@
 #include "DomesticListPage.h"
 
+#include "CalendarCopy.h"
 #include "CompetitionList.h"
 #include "DomesticDetailWindow.h"
-#include "EventActions.h"
-#include "Toast.h"
+#include "LinkOpener.h"
+#include "RowContextMenu.h"
 #include "UiStyle.h"
 
 #include <QPushButton>
@@ -21,6 +22,9 @@ DomesticListPage::DomesticListPage(std::shared_ptr<FeedClient> feeds, QWidget* m
                                        detailsButton()->height());
     setTabOrder(m_addToPersonalButton, detailsButton());
     connect(m_addToPersonalButton, &QPushButton::clicked, this, &DomesticListPage::addToPersonalEvents);
+    addRowContextMenu(list(), {{QStringLiteral("查看详情"), [this] { showDetails(); }},
+                               {QStringLiteral("打开链接"), [this] { openSelectedLink(); }},
+                               {QStringLiteral("添加到我的赛事"), [this] { addToPersonalEvents(); }}});
 }
 
 void DomesticListPage::showDetails()
@@ -41,10 +45,15 @@ void DomesticListPage::addToPersonalEvents()
         reportInvalidSelection();
         return;
     }
-    const ActionOutcome outcome =
-        EventActions::copyCalendarCompetition(sheetOf(competition), statusTextOfCode(competition.status));
-    if (outcome.ok)
-        showSuccessToast(m_mainWindow, QStringLiteral("赛事添加成功！"));
-    else
-        showErrorToast(m_mainWindow, outcome.error);
+    copyToPersonalEvents(m_mainWindow, sheetOf(competition), statusTextOfCode(competition.status));
+}
+
+void DomesticListPage::openSelectedLink()
+{
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    if (competition.name.isEmpty()) {
+        reportInvalidSelection();
+        return;
+    }
+    LinkOpener::openLink(m_mainWindow, competition.link);
 }

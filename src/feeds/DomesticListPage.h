@@ -16,9 +16,14 @@ public:
     void showDetails() override;
 
     // 按钮EX5: copies the selected competition, read afresh from the stored feed text, into the personal
-    // events and reports "赛事添加成功！" on the main window; "请选择有效赛事！" without a valid selection,
-    // the reason when its name cannot name an event. The personal list is not refilled here.
+    // events (copyToPersonalEvents: asks first when it is there already) and reports "赛事添加成功！" on
+    // the main window; "请选择有效赛事！" without a valid selection, the reason when its name cannot name
+    // an event. The personal list is not refilled here.
     void addToPersonalEvents();
+
+    // "打开链接" of the rows' menu: opens the selected competition's link (LinkOpener), reporting on the
+    // main window why it does not; "请选择有效赛事！" without a valid selection.
+    void openSelectedLink();
 
     QPushButton* addToPersonalButton() const { return m_addToPersonalButton; }
 

@@ -29,6 +29,7 @@ const std::pair<const char*, QRgb> sheetColours[] = {
     {"pageBackground", UiStyle::pageBackground},
     {"alternateRow", UiStyle::alternateRow},
     {"hoverBackground", UiStyle::hoverBackground},
+    {"pressedBackground", UiStyle::pressedBackground},
     {"border", UiStyle::border},
     {"rule", UiStyle::rule},
     {"scrollHandle", UiStyle::scrollHandle},
@@ -219,6 +220,22 @@ QLineEdit {
     selection-color: %{text};
 }
 QLineEdit:focus { border: 1px solid %{accent}; }
+QLineEdit[invalid="true"], QLineEdit[invalid="true"]:focus { border: 1px solid %{danger}; }
+QLabel[warning="true"] { color: %{danger}; }
+QToolButton[picker="true"] {
+    background: %{windowBackground};
+    border: 1px solid %{border};
+    border-radius: 6px;
+}
+QToolButton[picker="true"]:hover { background: %{hoverBackground}; }
+QToolButton[picker="true"]:pressed { background: %{pressedBackground}; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: %{windowBackground}; }
+QCalendarWidget QToolButton { color: %{text}; background: transparent; border: none; padding: 2px 6px; }
+QCalendarWidget QToolButton:hover { background: %{hoverBackground}; border-radius: 4px; }
+QCalendarWidget QAbstractItemView {
+    selection-background-color: %{accent};
+    selection-color: %{textOnColour};
+}
 QLabel[required="true"] { color: %{danger}; }
 )";
 

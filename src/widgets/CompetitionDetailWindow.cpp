@@ -3,6 +3,7 @@
 #include "DetailCopyText.h"
 #include "DialogTitleStrip.h"
 #include "EscapeCloses.h"
+#include "LinkOpener.h"
 #include "Toast.h"
 #include "UiStyle.h"
 #include "ValueLabel.h"
@@ -21,6 +22,7 @@ constexpr int captionWidth = 76;
 constexpr int lineHeight = 20;
 constexpr int buttonWidth = 140;
 constexpr int buttonHeight = 36;
+constexpr int linkButtonWidth = 110;
 
 } // namespace
 
@@ -44,6 +46,10 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     m_copyButton =
         UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
     connect(m_copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
+    m_openLinkButton =
+        UiStyle::createAccentButton(QStringLiteral("按钮EX_打开链接"), QStringLiteral("打开链接"), frame());
+    connect(m_openLinkButton, &QPushButton::clicked, this, &CompetitionDetailWindow::openLink);
+    setTabOrder(m_openLinkButton, m_copyButton);
 }
 
 int CompetitionDetailWindow::fieldHeight(int lines)
@@ -82,6 +88,8 @@ ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int li
 void CompetitionDetailWindow::finishLayout(int buttonTop)
 {
     m_copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_openLinkButton->setGeometry(m_copyButton->x() - 12 - linkButtonWidth, buttonTop, linkButtonWidth,
+                                  buttonHeight);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
 }
 
@@ -107,6 +115,13 @@ void CompetitionDetailWindow::copyAll()
     QApplication::clipboard()->setText(detailCopyText());
     // The toast waits while events go on; the window may be closed meanwhile, so nothing follows it.
     showSuccessToast(this, m_copiedToast);
+}
+
+void CompetitionDetailWindow::openLink()
+{
+    // Both kinds of window show the link in the value label of this name.
+    const auto* linkLabel = findChild<ValueLabel*>(QStringLiteral("标签EX_比赛链接"));
+    LinkOpener::openLink(this, linkLabel ? linkLabel->text() : QString());
 }
 
 void CompetitionDetailWindow::copyValue(const ValueLabel* label)

@@ -10,10 +10,11 @@ class QToolButton;
 class ValueLabel;
 
 // What the two detail windows share: a frameless window captioned "Vantrel_比赛信息" with the title
-// "比赛信息", rows of a caption and a value label, the copy button 按钮EX1 and a close button. Clicking a
-// value label copies its whole text; the copy button copies detailCopyText(). Both report with a
-// success toast on this window. Modeless but kept above the main window, closed by Esc, destroyed when
-// closed.
+// "比赛信息", rows of a caption and a value label, the copy button 按钮EX1, the button 按钮EX_打开链接
+// ("打开链接") and a close button. Clicking a value label copies its whole text; the copy button copies
+// detailCopyText(). Both report with a success toast on this window. The link button opens the text of
+// the value label 标签EX_比赛链接 in the browser (LinkOpener), or says on this window why it does not.
+// Modeless but kept above the main window, closed by Esc, destroyed when closed.
 class CompetitionDetailWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -27,7 +28,11 @@ public:
     // The controls, for the windows that place them and for tests.
     QLabel* titleLabel() const { return m_titleLabel; }
     QToolButton* closeButton() const { return m_closeButton; }
-    QPushButton* copyButton() const { return m_copyButton; } // 按钮EX1
+    QPushButton* copyButton() const { return m_copyButton; }         // 按钮EX1
+    QPushButton* openLinkButton() const { return m_openLinkButton; } // 按钮EX_打开链接
+
+    // The link button's handler.
+    void openLink();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,13 +53,15 @@ protected:
     static constexpr int bodyMargin = 24;
     static constexpr int fieldSpacing = 6;
 
-    // Puts the copy button at y and fixes the window's height below it.
+    // Puts the copy button and, left of it, the link button at y and fixes the window's height below
+    // them.
     void finishLayout(int buttonTop);
 
 private:
     QLabel* m_titleLabel = nullptr;
     QToolButton* m_closeButton = nullptr;
     QPushButton* m_copyButton = nullptr;
+    QPushButton* m_openLinkButton = nullptr;
 
     template <class Window> friend class DetailWindowKind;
     // Finds an open window of a kind by its objectName.

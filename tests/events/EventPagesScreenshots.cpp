@@ -3,6 +3,7 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "Clock.h"
+#include "DateTimePicker.h"
 #include "DomesticDetailWindow.h"
 #include "EventActions.h"
 #include "EventEditorWindow.h"
@@ -84,6 +85,17 @@ int main(int argc, char** argv)
     if (editor) {
         editor->nameEdit()->setFocus();
         ok &= save(editor, folder, QStringLiteral("event-editor.png"));
+        // A time no rule reads is marked, and the picker of the competition start is open.
+        editor->setFields({u8("磐石杯工业互联网安全大赛"), u8("线上赛"),
+                           u8("https://panshi-cup.example.com/"), u8("48 小时解题赛"),
+                           u8("2026年11月20日 09:00"), u8("12月8号晚上"), u8("2026年12月12日 09:00"),
+                           u8("2026年12月14日 09:00")});
+        ok &= save(editor, folder, QStringLiteral("event-editor-marked.png"));
+        editor->openPicker(editor->competitionStartEdit());
+        if (auto* picker = editor->findChild<DateTimePicker*>())
+            ok &= save(picker, folder, QStringLiteral("event-editor-picker.png"));
+        else
+            ok = false;
     }
 
     page.detailsButton()->click();

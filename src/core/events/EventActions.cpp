@@ -8,6 +8,7 @@
 #include "TextExtract.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -183,6 +184,13 @@ ActionOutcome EventActions::saveEditedEvent(const EditorFields& fields, const QS
     if (!EventStore::saveEvent(event, moving ? oldName : QString()))
         return failed();
     return {true, {}};
+}
+
+bool EventActions::isPersonalEvent(const QString& name)
+{
+    const QStringList names = EventStore::listEvents();
+    return std::any_of(names.begin(), names.end(),
+                       [&name](const QString& stored) { return isSameName(stored, name); });
 }
 
 ActionOutcome EventActions::copyCalendarCompetition(const CompetitionSheet& competition,

@@ -73,7 +73,12 @@ QString eventNameProblem(const QString& name);
 // old event stays whole.
 ActionOutcome saveEditedEvent(const EditorFields& fields, const QString& openedName = {});
 
-// The copy of a domestic calendar entry ("添加到我的赛事"): the four times, the link, the type and the
+// Whether an event of this name is in the personal events: a stored name that is one with it by the
+// naming rule of the profile files (ends trimmed, Unicode case folding).
+bool isPersonalEvent(const QString& name);
+
+// The copy of a calendar entry ("添加到我的赛事", the domestic one as the calendar gives it, an
+// international one as personalCopyOf makes it): the four times, the link, the type and the
 // notes written as the calendar gives them (an existing event of that name is overwritten key by key),
 // then 比赛状态 when `statusText` is one of the five phases, and the sheet of the calendar's texts. An
 // event in the reminder list gets its new times there. Refused like the editor's save for a name that

@@ -1,0 +1,38 @@
+#include "CalendarCopy.h"
+
+#include "EventActions.h"
+#include "MessageWindow.h"
+#include "Toast.h"
+#include "UiStyle.h"
+
+#include <QPointer>
+
+void copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competition, const QString& statusText)
+{
+    if (const QString problem = EventActions::eventNameProblem(competition.name); !problem.isEmpty()) {
+        showErrorToast(mainWindow, problem);
+        return;
+    }
+    if (EventActions::isPersonalEvent(competition.name)) {
+        const QPointer<QWidget> owner(mainWindow);
+        const int answer = showMessageWindow(
+            mainWindow, {.title = QStringLiteral("提示"),
+                         .icon = MessageIcon::Question,
+                         .message = QStringLiteral("该赛事已在我的赛事中，是否用日历中的信息覆盖？"),
+                         .buttons = MessageButtons::ConfirmCancel,
+                         .theme = MessageTheme::Light,
+                         .confirmStyle = ConfirmButtonStyle::Accent,
+                         .maskMode = MaskMode::BlurFilter,
+                         .maskRect = QRect(),
+                         .maskColour = UiStyle::maskTint,
+                         .blur = 0});
+        // The question's event loop runs other handlers meanwhile: the main window may be gone.
+        if (!owner || answer != 1)
+            return;
+    }
+    const ActionOutcome outcome = EventActions::copyCalendarCompetition(competition, statusText);
+    if (outcome.ok)
+        showSuccessToast(mainWindow, QStringLiteral("赛事添加成功！"));
+    else
+        showErrorToast(mainWindow, outcome.error);
+}
