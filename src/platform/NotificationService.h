@@ -23,8 +23,9 @@ public:
     void show(quint64 token, const QString& appName, const QString& summary, const QString& body,
               const QString& actionCaption);
 
-    // Tests talk to a service on a bus of their own: later objects use the bus at `address` instead of the
-    // session bus ("" goes back to the session bus). No effect where there is no D-Bus.
+    // Tests talk to a service on a bus of their own: objects that have not shown a notification yet use
+    // the bus at `address` instead of the session bus ("" goes back to the session bus). No effect where
+    // there is no D-Bus.
     static void useBusForTesting(const QString& address);
 
 signals:

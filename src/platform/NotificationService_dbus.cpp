@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int callTimeoutMs = 5000;
 // service need not tell when it drops one).
 constexpr int maxAwaited = 256;
 
+const QString testBusName = QStringLiteral("vantrel-notification-test-bus");
 QMutex testBusMutex;
 QString testBusAddress;
 
@@ -37,7 +39,7 @@ QDBusConnection notificationBus()
     }
     if (address.isEmpty())
         return QDBusConnection::sessionBus();
-    return QDBusConnection::connectToBus(address, QStringLiteral("vantrel-notification-test-bus"));
+    return QDBusConnection::connectToBus(address, testBusName);
 }
 
 } // namespace
@@ -82,35 +84,39 @@ private:
 
 struct NotificationService::Private
 {
-    QDBusConnection bus = notificationBus();
+    // Made at the first notification: a program whose desktop reminders stay off never touches the bus.
+    std::optional<QDBusConnection> bus;
     NotificationSignals* listener = nullptr;
 };
 
 NotificationService::NotificationService(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->listener = new NotificationSignals(this);
-    if (!d->bus.isConnected())
-        return;
-    d->bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), d->listener,
-                   SLOT(actionInvoked(uint, QString)));
-    d->bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), d->listener,
-                   SLOT(notificationClosed(uint, uint)));
 }
 
 NotificationService::~NotificationService()
 {
-    if (!d->bus.isConnected())
+    if (!d->bus || !d->bus->isConnected())
         return;
-    d->bus.disconnect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), d->listener,
-                      SLOT(actionInvoked(uint, QString)));
-    d->bus.disconnect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"),
-                      d->listener, SLOT(notificationClosed(uint, uint)));
+    d->bus->disconnect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), d->listener,
+                       SLOT(actionInvoked(uint, QString)));
+    d->bus->disconnect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"),
+                       d->listener, SLOT(notificationClosed(uint, uint)));
 }
 
 void NotificationService::show(quint64 token, const QString& appName, const QString& summary,
                                const QString& body, const QString& actionCaption)
 {
-    if (!d->bus.isConnected()) {
+    if (!d->bus) {
+        d->bus = notificationBus();
+        if (d->bus->isConnected()) {
+            d->bus->connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"),
+                            d->listener, SLOT(actionInvoked(uint, QString)));
+            d->bus->connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"),
+                            d->listener, SLOT(notificationClosed(uint, uint)));
+        }
+    }
+    if (!d->bus->isConnected()) {
         QMetaObject::invokeMethod(
             this, [this, token] { emit failed(token); }, Qt::QueuedConnection);
         return;
@@ -121,7 +127,7 @@ void NotificationService::show(quint64 token, const QString& appName, const QStr
     // expire_timeout i): a new notification, the service's own icon and time-out, the default action.
     call << appName << uint(0) << QString() << summary << body << QStringList{defaultAction, actionCaption}
          << QVariantMap() << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(d->bus.asyncCall(call, callTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(d->bus->asyncCall(call, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, token](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -138,6 +144,8 @@ void NotificationService::show(quint64 token, const QString& appName, const QStr
 void NotificationService::useBusForTesting(const QString& address)
 {
     QMutexLocker locker(&testBusMutex);
+    if (address != testBusAddress)
+        QDBusConnection::disconnectFromBus(testBusName);
     testBusAddress = address;
 }
 

@@ -542,8 +542,7 @@ void SettingsPage::leadTurned(int timeIndex, int minutes, bool on)
     leads.removeAll(minutes);
     if (on)
         leads.append(minutes);
-    // Kept in the stored form: longest first, within the limits.
-    const bool stored = ReminderLeads::store(timeIndex, ReminderLeads::parse(ReminderLeads::format(leads)));
+    const bool stored = ReminderLeads::store(timeIndex, leads);
     showLeadTimes();
     const QString what = EventTimes::key(timeIndex) + QStringLiteral("前") + ReminderLeads::describe(minutes);
     if (!stored)

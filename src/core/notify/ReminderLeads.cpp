@@ -71,5 +71,6 @@ std::array<ReminderLeads::Leads, EventTimes::count> ReminderLeads::chosen()
 
 bool ReminderLeads::store(int timeIndex, const Leads& leads)
 {
-    return SettingsStore::write(setting(timeIndex), format(leads));
+    // In the stored form: longest first, each once, within the limits.
+    return SettingsStore::write(setting(timeIndex), format(parse(format(leads))));
 }

@@ -40,7 +40,8 @@ QString describeAll(const Leads& leads, const QString& separator = QStringLitera
 const SettingsStore::TextEntry& setting(int timeIndex);
 // The leads of each of the four times, from conf.ini.
 std::array<Leads, EventTimes::count> chosen();
-// Stores the leads of a time; false when the write failed.
+// Stores the leads of a time in the stored form (longest first, each once, as parse keeps them); false
+// when the write failed.
 bool store(int timeIndex, const Leads& leads);
 
 } // namespace ReminderLeads
