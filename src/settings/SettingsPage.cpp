@@ -60,8 +60,9 @@ constexpr int smallButtonHeight = 28;
 constexpr int leadTimeRow = 2;
 constexpr int leadTimeLabelWidth = 60;
 constexpr int leadTimeButtonGap = 8;
-// The button's padding and its menu arrow.
-constexpr int leadButtonTextInset = 30;
+// The room of the drop-down arrow at a lead button's right edge, and the padding left of its text.
+constexpr int leadButtonArrowWidth = 20;
+constexpr int leadButtonTextInset = leadButtonArrowWidth + 8 + 2;
 
 const QString testPushTitle = QStringLiteral("【Vantrel】测试消息");
 const QString testPushContent = QStringLiteral("Vantrel微信推送测试");
@@ -488,13 +489,20 @@ void SettingsPage::buildLeadTimeRow()
         const QString time = EventTimes::key(timeIndex);
         QPushButton* button = createPlainButton(QStringLiteral("按钮EX_提前提醒_") + time, time, m_pushPanel);
         button->setFont(UiStyle::pixelFont(12));
-        button->setStyleSheet(
-            button->styleSheet() +
-            QStringLiteral(" QPushButton { padding: 0 18px 0 6px; } QPushButton::menu-indicator "
-                           "{ subcontrol-origin: padding; subcontrol-position: right center; "
-                           "right: 4px; }"));
+        button->setStyleSheet(button->styleSheet() +
+                              QStringLiteral(" QPushButton { text-align: left; padding: 0 %1px 0 8px; }")
+                                  .arg(leadButtonArrowWidth));
         button->setGeometry(firstLeft + timeIndex * (buttonWidth + leadTimeButtonGap),
                             rowCentre - smallButtonHeight / 2, buttonWidth, smallButtonHeight);
+        // The arrow that marks a drop-down, at the right edge; clicks go through it to the button.
+        auto* arrow = new QLabel(QStringLiteral("▾"), button);
+        arrow->setObjectName(QStringLiteral("箭头"));
+        arrow->setFont(UiStyle::pixelFont(12));
+        UiStyle::setTextColour(arrow, UiStyle::mutedText);
+        arrow->setAlignment(Qt::AlignCenter);
+        arrow->setGeometry(buttonWidth - leadButtonArrowWidth, 0, leadButtonArrowWidth, smallButtonHeight);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+
         auto* menu = new CheckItemMenu(button);
         menu->setObjectName(QStringLiteral("菜单_提前提醒_") + time);
         menu->setTitle(time + QStringLiteral("提前提醒"));
@@ -508,7 +516,9 @@ void SettingsPage::buildLeadTimeRow()
                     [this, timeIndex, minutes](bool on) { leadTurned(timeIndex, minutes, on); });
             m_leadTimeActions[size_t(timeIndex)].append(action);
         }
-        button->setMenu(menu);
+        // The menu pops up below the button and the handler returns: no event loop of its own waits for it.
+        connect(button, &QAbstractButton::clicked, menu,
+                [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2))); });
         m_leadTimeButtons[size_t(timeIndex)] = button;
     }
     m_leadTimeLabel->setBuddy(m_leadTimeButtons[0]);
