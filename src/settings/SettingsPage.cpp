@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -88,18 +89,44 @@ QLabel* createPanelTitle(const QString& objectName, const QString& caption, QFra
     return title;
 }
 
-QPushButton* createPlainButton(const QString& objectName, const QString& caption, QWidget* parent)
+void styleAsPlainButton(QPushButton* button)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
     button->setFont(UiStyle::pixelFont(13));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::hoverBackground,
                                                     UiStyle::pressedBackground, UiStyle::border,
                                                     UiStyle::text) +
                           QStringLiteral(" QPushButton { border-radius: 6px; padding: 0 8px; }"));
+}
+
+QPushButton* createPlainButton(const QString& objectName, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    styleAsPlainButton(button);
     return button;
 }
+
+// A button that opens a drop-down menu: a small downward triangle at its right edge says so.
+class DropDownButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(UiStyle::colour(UiStyle::mutedText));
+        const QPointF centre(width() - leadButtonArrowWidth / 2.0, height() / 2.0 + 1);
+        const QPointF corners[] = {centre + QPointF(-4, -2.5), centre + QPointF(4, -2.5),
+                                   centre + QPointF(0, 2.5)};
+        painter.drawPolygon(corners, 3);
+    }
+};
 
 // A menu of check items that stays open while its items are checked with the mouse or the Space key, so
 // that several can be chosen at once; Enter checks the item and closes the menu, Escape closes it.
@@ -487,22 +514,15 @@ void SettingsPage::buildLeadTimeRow()
         (right - firstLeft - (EventTimes::count - 1) * leadTimeButtonGap) / EventTimes::count;
     for (int timeIndex = 0; timeIndex < EventTimes::count; ++timeIndex) {
         const QString time = EventTimes::key(timeIndex);
-        QPushButton* button = createPlainButton(QStringLiteral("按钮EX_提前提醒_") + time, time, m_pushPanel);
+        QPushButton* button = new DropDownButton(m_pushPanel);
+        button->setObjectName(QStringLiteral("按钮EX_提前提醒_") + time);
+        styleAsPlainButton(button);
         button->setFont(UiStyle::pixelFont(12));
         button->setStyleSheet(button->styleSheet() +
                               QStringLiteral(" QPushButton { text-align: left; padding: 0 %1px 0 8px; }")
                                   .arg(leadButtonArrowWidth));
         button->setGeometry(firstLeft + timeIndex * (buttonWidth + leadTimeButtonGap),
                             rowCentre - smallButtonHeight / 2, buttonWidth, smallButtonHeight);
-        // The arrow that marks a drop-down, at the right edge; clicks go through it to the button.
-        auto* arrow = new QLabel(QStringLiteral("▾"), button);
-        arrow->setObjectName(QStringLiteral("箭头"));
-        arrow->setFont(UiStyle::pixelFont(12));
-        UiStyle::setTextColour(arrow, UiStyle::mutedText);
-        arrow->setAlignment(Qt::AlignCenter);
-        arrow->setGeometry(buttonWidth - leadButtonArrowWidth, 0, leadButtonArrowWidth, smallButtonHeight);
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-
         auto* menu = new CheckItemMenu(button);
         menu->setObjectName(QStringLiteral("菜单_提前提醒_") + time);
         menu->setTitle(time + QStringLiteral("提前提醒"));
