@@ -484,8 +484,13 @@ void SettingsPage::showSubscriptionPath()
 {
     const QString path = QDir::toNativeSeparators(AppPaths::dataFile(QStringLiteral("vantrel.ics")));
     const QFontMetrics metrics(m_subscriptionPathLabel->font());
-    m_subscriptionPathLabel->setText(
-        metrics.elidedText(path, Qt::ElideMiddle, m_subscriptionPathLabel->width()));
+    // The elided text's own measure may come out a pixel wider than the width it was elided to (the
+    // ellipsis joins two runs of text): narrow until the whole text fits.
+    const int room = m_subscriptionPathLabel->width();
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, room);
+    for (int narrower = room - 1; narrower > 0 && metrics.horizontalAdvance(shown) > room; --narrower)
+        shown = metrics.elidedText(path, Qt::ElideMiddle, narrower);
+    m_subscriptionPathLabel->setText(shown);
     m_subscriptionPathLabel->setToolTip(path);
     m_subscriptionPathLabel->setAccessibleName(path);
 }
