@@ -203,8 +203,19 @@ void Application::createReminders()
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Registration, on); });
     connect(settings, &SettingsPage::competitionReminderChanged, m_reminders,
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Competition, on); });
+    // The desktop reminders begin once start-up has completed, so that a second copy, which ends before,
+    // neither shows nor records any.
+    auto desktopRemindersOn = std::make_shared<bool>(false);
     connect(settings, &SettingsPage::desktopRemindersChanged, m_reminders,
-            [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Desktop, on); });
+            [this, desktopRemindersOn, scheduler = m_reminders](bool on) {
+                *desktopRemindersOn = on;
+                if (m_startupComplete)
+                    scheduler->setReminderOn(ReminderKind::Desktop, on);
+            });
+    connect(this, &Application::startupCompleted, m_reminders, [desktopRemindersOn, scheduler = m_reminders] {
+        if (*desktopRemindersOn)
+            scheduler->setReminderOn(ReminderKind::Desktop, true);
+    });
     connect(settings, &SettingsPage::remindOnceChanged, m_reminders,
             [scheduler = m_reminders](bool on) { scheduler->setRemindOnce(on); });
     connect(m_reminders, &ReminderScheduler::remindersCut, this,
