@@ -6,6 +6,7 @@
 #include "CompetitionList.h"
 #include "CompetitionListPage.h"
 #include "DataFiles.h"
+#include "DesktopNotifier.h"
 #include "DomesticListPage.h"
 #include "EventStore.h"
 #include "FeedClient.h"
@@ -203,8 +204,35 @@ void Application::createReminders()
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Registration, on); });
     connect(settings, &SettingsPage::competitionReminderChanged, m_reminders,
             [scheduler = m_reminders](bool on) { scheduler->setReminderOn(ReminderKind::Competition, on); });
+    // The desktop reminders begin once start-up has completed, so that a second copy, which ends before,
+    // neither shows nor records any.
+    auto desktopRemindersOn = std::make_shared<bool>(false);
+    connect(settings, &SettingsPage::desktopRemindersChanged, m_reminders,
+            [this, desktopRemindersOn, scheduler = m_reminders](bool on) {
+                *desktopRemindersOn = on;
+                if (m_startupComplete)
+                    scheduler->setReminderOn(ReminderKind::Desktop, on);
+            });
+    connect(this, &Application::startupCompleted, m_reminders, [desktopRemindersOn, scheduler = m_reminders] {
+        if (*desktopRemindersOn)
+            scheduler->setReminderOn(ReminderKind::Desktop, true);
+    });
+    connect(settings, &SettingsPage::remindOnceChanged, m_reminders,
+            [scheduler = m_reminders](bool on) { scheduler->setRemindOnce(on); });
     connect(m_reminders, &ReminderScheduler::remindersCut, this,
             [this] { showErrorToast(m_window, ReminderScheduler::cutNotice); });
+    // The desktop reminders go to the desktop's notification service (or the tray icon's balloon); a
+    // click on one shows its event on 我的赛事.
+    auto* notifier =
+        new DesktopNotifier(m_window->findChild<QSystemTrayIcon*>(QStringLiteral("托盘图标")), m_window);
+    connect(m_reminders, &ReminderScheduler::desktopReminderDue, notifier, &DesktopNotifier::notify);
+    connect(notifier, &DesktopNotifier::activated, this, [this](const QString& event) {
+        if (m_exiting)
+            return;
+        m_window->bringToFront();
+        m_window->switchPage(MainWindow::EventsPageIndex);
+        m_window->eventsPage()->selectEvent(event);
+    });
     // Both run from the start; each stops itself at its first tick unless its switch was turned on.
     m_reminders->start();
 }

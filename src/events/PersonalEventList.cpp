@@ -210,6 +210,19 @@ QString PersonalEventList::selectedEventName() const
     return item ? item->text(0) : QString();
 }
 
+bool PersonalEventList::selectEvent(const QString& name)
+{
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (isSameName(item->text(0), name)) {
+            m_list->setCurrentItem(item);
+            m_list->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PersonalEventList::reportInvalidSelection()
 {
     showErrorToast(m_mainWindow, QStringLiteral("请选择有效赛事！"));

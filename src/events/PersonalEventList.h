@@ -48,6 +48,9 @@ public:
 
     // The name in the first column of the current row, or "" without one.
     QString selectedEventName() const;
+    // Makes the row of the event named `name` (by the naming rule of the events) the current one and
+    // scrolls to it; false when the list has no such row.
+    bool selectEvent(const QString& name);
 
     // The handlers of the page's buttons.
     void addEvent();

@@ -5,7 +5,9 @@
 #include "EventStore.h"
 #include "ProfileFile.h"
 #include "PushClient.h"
+#include "ReminderLeads.h"
 #include "ReminderList.h"
+#include "ReminderRecord.h"
 #include "SettingsStore.h"
 
 #include <QTimer>
@@ -61,13 +63,17 @@ ReminderScheduler::ReminderScheduler(QTimer* registrationTimer, QTimer* competit
 {
     m_registration.timer = registrationTimer;
     m_competition.timer = competitionTimer;
+    m_desktop.timer = new QTimer(this);
+    m_desktop.timer->setObjectName(QStringLiteral("时钟_桌面提醒"));
+    m_desktop.timer->setInterval(periodMs);
     connect(registrationTimer, &QTimer::timeout, this, [this] { tick(ReminderKind::Registration); });
     connect(competitionTimer, &QTimer::timeout, this, [this] { tick(ReminderKind::Competition); });
+    connect(m_desktop.timer, &QTimer::timeout, this, [this] { tick(ReminderKind::Desktop); });
 }
 
 ReminderScheduler::~ReminderScheduler()
 {
-    for (const TimerState* timerState : {&m_registration, &m_competition}) {
+    for (const TimerState* timerState : {&m_registration, &m_competition, &m_desktop}) {
         if (timerState->worker)
             timerState->worker->requestStop();
     }
@@ -86,6 +92,14 @@ void ReminderScheduler::setReminderOn(ReminderKind kind, bool on)
         timer(kind)->start(periodMs); // a running timer starts a fresh period
     else
         timer(kind)->stop();
+    // The desktop reminders missed meanwhile go out now, not a minute later.
+    if (on && kind == ReminderKind::Desktop)
+        tick(kind);
+}
+
+void ReminderScheduler::setRemindOnce(bool on)
+{
+    m_remindOnce = on;
 }
 
 void ReminderScheduler::tick(ReminderKind kind)
@@ -98,9 +112,19 @@ void ReminderScheduler::tick(ReminderKind kind)
     if (timerState.sending)
         return; // the previous tick is still sending
     timerState.sending = true;
+    if (kind == ReminderKind::Desktop) {
+        timerState.worker = runInBackground(
+            this, QStringLiteral("desktopReminderTick"), [] { return takeDesktopNotices(); },
+            [this](DesktopTick result) { desktopTickDone(std::move(result)); });
+        return;
+    }
+    const bool once = m_remindOnce;
     timerState.worker = runInBackground(
         this, QStringLiteral("reminderTick"),
-        [kind, on = timerState.on] { return sendDueMessages(kind, [on] { return on->load(); }); },
+        [kind, once, on = timerState.on] {
+            const auto stillOn = [on] { return on->load(); };
+            return once ? sendLeadReminders(kind, stillOn) : sendDueMessages(kind, stillOn);
+        },
         [this, kind](TickResult result) { tickDone(kind, result); });
 }
 
@@ -108,11 +132,21 @@ void ReminderScheduler::tickDone(ReminderKind kind, TickResult result)
 {
     TimerState& timerState = state(kind);
     timerState.sending = false;
-    const bool wasCut = m_registration.cut || m_competition.cut;
+    const bool wasCut = m_registration.cut || m_competition.cut || m_desktop.cut;
     timerState.cut = result.cut;
     emit tickFinished(kind, result.sent);
     if (result.cut && !wasCut)
         emit remindersCut();
+}
+
+void ReminderScheduler::desktopTickDone(DesktopTick result)
+{
+    // Turned off while the tick ran: its notices are not shown.
+    if (!*m_desktop.on)
+        result.notices.clear();
+    for (const DesktopNotice& notice : std::as_const(result.notices))
+        emit desktopReminderDue(notice);
+    tickDone(ReminderKind::Desktop, {int(result.notices.size()), result.cut});
 }
 
 bool ReminderScheduler::isSending(ReminderKind kind) const
@@ -132,8 +166,10 @@ bool ReminderScheduler::isReminderOn(ReminderKind kind) const
 
 DueReminders ReminderScheduler::dueMessages(ReminderKind kind, const QString& reminderListPath, int limit)
 {
-    const ProfileFile list(reminderListPath);
     DueReminders due;
+    if (kind == ReminderKind::Desktop)
+        return due; // the desktop reminders never go out every minute
+    const ProfileFile list(reminderListPath);
     if (list.fileTooLarge()) {
         due.cut = true;
         return due;
@@ -160,12 +196,68 @@ ReminderScheduler::TickResult ReminderScheduler::sendDueMessages(ReminderKind ki
     return result;
 }
 
+QList<int> ReminderScheduler::timesOf(ReminderKind kind)
+{
+    switch (kind) {
+    case ReminderKind::Registration:
+        return {0, 1};
+    case ReminderKind::Competition:
+        return {2, 3};
+    case ReminderKind::Desktop:
+        break;
+    }
+    return {0, 1, 2, 3};
+}
+
+ReminderScheduler::TickResult ReminderScheduler::sendLeadReminders(ReminderKind kind,
+                                                                   const std::function<bool()>& stillOn)
+{
+    const QString endpoint = SettingsStore::read(SettingsStore::Setting::接口);
+    const DueLeadReminders due =
+        LeadReminders::due(ReminderRecord::Channel::Push, timesOf(kind), ReminderLeads::chosen(),
+                           ReminderList::profilePath(), maxMessagesPerTick);
+    TickResult result{0, due.cut};
+    for (const LeadReminder& reminder : due.reminders) {
+        if (!stillOn() || Worker::stopRequested())
+            break;
+        // Recorded first: a push is never sent twice, even when the program ends right after it.
+        if (!ReminderRecord::add(LeadReminders::entriesOf(ReminderRecord::Channel::Push, {reminder})))
+            break;
+        PushClient::send(endpoint, LeadReminders::pushTitle(reminder), LeadReminders::pushContent(reminder));
+        ++result.sent;
+    }
+    return result;
+}
+
+ReminderScheduler::DesktopTick ReminderScheduler::takeDesktopNotices()
+{
+    const DueLeadReminders due =
+        LeadReminders::due(ReminderRecord::Channel::Desktop, timesOf(ReminderKind::Desktop),
+                           ReminderLeads::chosen(), ReminderList::profilePath(), maxMessagesPerTick);
+    DesktopTick tick;
+    tick.cut = due.cut;
+    if (due.reminders.isEmpty() ||
+        !ReminderRecord::add(LeadReminders::entriesOf(ReminderRecord::Channel::Desktop, due.reminders)))
+        return tick;
+    for (const LeadReminder& reminder : due.reminders)
+        tick.notices.append(LeadReminders::desktopNotice(reminder));
+    return tick;
+}
+
 ReminderScheduler::TimerState& ReminderScheduler::state(ReminderKind kind)
 {
-    return kind == ReminderKind::Registration ? m_registration : m_competition;
+    switch (kind) {
+    case ReminderKind::Registration:
+        return m_registration;
+    case ReminderKind::Competition:
+        return m_competition;
+    case ReminderKind::Desktop:
+        break;
+    }
+    return m_desktop;
 }
 
 const ReminderScheduler::TimerState& ReminderScheduler::state(ReminderKind kind) const
 {
-    return kind == ReminderKind::Registration ? m_registration : m_competition;
+    return const_cast<ReminderScheduler*>(this)->state(kind);
 }

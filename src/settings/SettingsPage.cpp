@@ -1,16 +1,26 @@
 #include "SettingsPage.h"
 
+#include "AppPaths.h"
 #include "Autostart.h"
 #include "Background.h"
 #include "MemoryTrim.h"
 #include "PushClient.h"
+#include "ReminderLeads.h"
 #include "SwitchButton.h"
 #include "Toast.h"
 #include "UiStyle.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -22,7 +32,8 @@ namespace {
 using UiStyle::pageHeight;
 using UiStyle::pageWidth;
 constexpr int margin = UiStyle::pageMargin;
-constexpr int generalPanelHeight = 226;
+// Four rows of switches.
+constexpr int generalPanelHeight = 278;
 constexpr int titleLeft = 24;
 constexpr int titleTop = 16;
 constexpr int firstRowTop = 76;
@@ -39,6 +50,20 @@ constexpr int saveButtonWidth = 72;
 constexpr int testButtonWidth = 96;
 constexpr int helpButtonWidth = 80;
 constexpr int pushSwitchTop = 140;
+
+// The subscription file's row: the right column's fourth row of the general panel.
+constexpr int subscriptionRow = 3;
+constexpr int subscriptionLabelWidth = 64;
+constexpr int copyButtonWidth = 56;
+constexpr int smallButtonHeight = 28;
+
+// The lead times' row: the push panel's third row, across both columns.
+constexpr int leadTimeRow = 2;
+constexpr int leadTimeLabelWidth = 60;
+constexpr int leadTimeButtonGap = 8;
+// The room of the drop-down arrow at a lead button's right edge, and the padding left of its text.
+constexpr int leadButtonArrowWidth = 20;
+constexpr int leadButtonTextInset = leadButtonArrowWidth + 8 + 2;
 
 const QString testPushTitle = QStringLiteral("【Vantrel】测试消息");
 const QString testPushContent = QStringLiteral("Vantrel微信推送测试");
@@ -63,6 +88,73 @@ QLabel* createPanelTitle(const QString& objectName, const QString& caption, QFra
     rule->setGeometry(titleLeft, 54, panel->width() - 2 * titleLeft, 1);
     return title;
 }
+
+void styleAsPlainButton(QPushButton* button)
+{
+    button->setFont(UiStyle::pixelFont(13));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(UiStyle::buttonStyleSheet(UiStyle::windowBackground, UiStyle::hoverBackground,
+                                                    UiStyle::pressedBackground, UiStyle::border,
+                                                    UiStyle::text) +
+                          QStringLiteral(" QPushButton { border-radius: 6px; padding: 0 8px; }"));
+}
+
+QPushButton* createPlainButton(const QString& objectName, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    styleAsPlainButton(button);
+    return button;
+}
+
+// A button that opens a drop-down menu: a small downward triangle at its right edge says so.
+class DropDownButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(UiStyle::colour(UiStyle::mutedText));
+        const QPointF centre(width() - leadButtonArrowWidth / 2.0, height() / 2.0 + 1);
+        const QPointF corners[] = {centre + QPointF(-4, -2.5), centre + QPointF(4, -2.5),
+                                   centre + QPointF(0, 2.5)};
+        painter.drawPolygon(corners, 3);
+    }
+};
+
+// A menu of check items that stays open while its items are checked with the mouse or the Space key, so
+// that several can be chosen at once; Enter checks the item and closes the menu, Escape closes it.
+class CheckItemMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QAction* action = actionAt(event->position().toPoint());
+        if (action && action->isCheckable() && action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+        QMenu::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QAction* action = activeAction();
+        if (event->key() == Qt::Key_Space && action && action->isCheckable() && action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+        QMenu::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -91,6 +183,10 @@ SettingsPage::SettingsPage(QWidget* mainWindow, QWidget* parent) : QWidget(paren
     // The endpoint row comes first in the push panel, so that Tab reaches it before the push switches.
     buildEndpointRow();
     buildSwitches();
+    buildSubscriptionRow();
+    buildLeadTimeRow();
+    // Tab: the subscription row after the general panel's switches, before the push panel's.
+    setTabOrder(m_autoUpdateSwitch, m_copySubscriptionButton);
 }
 
 void SettingsPage::buildSwitches()
@@ -120,6 +216,10 @@ void SettingsPage::buildSwitches()
          {},
          QStringLiteral("已设置启动后默认后台运行！"),
          QStringLiteral("已关闭启动后默认后台运行！")},
+        {&SettingsPage::m_desktopReminderSwitch, QStringLiteral("滑动按钮EX_桌面提醒"),
+         QStringLiteral("标签EX_桌面提醒"), QStringLiteral("桌面提醒"), Setting::桌面提醒, Panel::General, 0,
+         3, [this](bool on) { emit desktopRemindersChanged(on); }, QStringLiteral("已开启桌面提醒！"),
+         QStringLiteral("已关闭桌面提醒！")},
         {&SettingsPage::m_memoryTrimSwitch, QStringLiteral("滑动按钮EX_内存优化"),
          QStringLiteral("标签EX_内存优化"), QStringLiteral("周期自动优化内存"), Setting::内存优化,
          Panel::General, 1, 0, [this](bool on) { on ? startTrimTimer() : stopTrimTimer(); },
@@ -136,6 +236,10 @@ void SettingsPage::buildSwitches()
          QStringLiteral("标签EX_新版本通知"), QStringLiteral("新版本通知"), Setting::新版本通知, Panel::Push,
          0, 0, [this](bool on) { emit newVersionPushChanged(on); },
          QStringLiteral("已开启微信推送-新版本通知！"), QStringLiteral("已关闭微信推送-新版本通知！")},
+        {&SettingsPage::m_remindOnceSwitch, QStringLiteral("滑动按钮EX_只提醒一次"),
+         QStringLiteral("标签EX_只提醒一次"), QStringLiteral("只提醒一次"), Setting::只提醒一次, Panel::Push,
+         1, 0, [this](bool on) { emit remindOnceChanged(on); }, QStringLiteral("已开启微信推送-只提醒一次！"),
+         QStringLiteral("已关闭微信推送-只提醒一次！")},
         {&SettingsPage::m_registrationReminderSwitch, QStringLiteral("滑动按钮EX_报名通知"),
          QStringLiteral("标签EX_报名通知"), QStringLiteral("赛事报名通知"), Setting::报名通知, Panel::Push, 0,
          1, [this](bool on) { emit registrationReminderChanged(on); },
@@ -204,7 +308,17 @@ void SettingsPage::applyStoredSettings()
     emit pageAnimationChanged(pageAnimation);
     m_pageAnimationSwitch->setChecked(pageAnimation);
 
+    const bool desktopReminders = read(Setting::桌面提醒);
+    emit desktopRemindersChanged(desktopReminders);
+    m_desktopReminderSwitch->setChecked(desktopReminders);
+    showSubscriptionPath();
+
     m_endpointEdit->setText(read(Setting::接口));
+
+    const bool remindOnce = read(Setting::只提醒一次);
+    emit remindOnceChanged(remindOnce);
+    m_remindOnceSwitch->setChecked(remindOnce);
+    showLeadTimes();
 
     // The push switches are not restored: every run begins with the three pushes off.
     m_newVersionPushSwitch->setChecked(false);
@@ -330,6 +444,147 @@ void SettingsPage::testEndpoint()
             else
                 showErrorToast(m_mainWindow, QStringLiteral("微信推送测试失败！"));
         });
+}
+
+void SettingsPage::buildSubscriptionRow()
+{
+    const int left = columnLeft[1];
+    const int top = firstRowTop + subscriptionRow * rowPitch;
+    const int rowCentre = top + SwitchButton::trackHeight / 2;
+    m_subscriptionLabel = new QLabel(QStringLiteral("订阅日历"), m_generalPanel);
+    m_subscriptionLabel->setObjectName(QStringLiteral("标签EX_订阅日历"));
+    m_subscriptionLabel->setFont(UiStyle::pixelFont(14));
+    m_subscriptionLabel->setGeometry(left, top, subscriptionLabelWidth, SwitchButton::trackHeight);
+    m_subscriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const int copyLeft = left + columnWidth - copyButtonWidth;
+    m_copySubscriptionButton =
+        createPlainButton(QStringLiteral("按钮EX_复制订阅日历"), QStringLiteral("复制"), m_generalPanel);
+    m_copySubscriptionButton->setAccessibleName(QStringLiteral("复制"));
+    m_copySubscriptionButton->setAccessibleDescription(QStringLiteral("复制订阅日历文件的路径"));
+    m_copySubscriptionButton->setGeometry(copyLeft, rowCentre - smallButtonHeight / 2, copyButtonWidth,
+                                          smallButtonHeight);
+    connect(m_copySubscriptionButton, &QAbstractButton::clicked, this, &SettingsPage::copySubscriptionPath);
+
+    // The path as a value: shortened in the middle when it is too long, whole in its tool tip and for
+    // assistive technology, and selectable.
+    const int pathLeft = left + subscriptionLabelWidth + 8;
+    m_subscriptionPathLabel = new QLabel(m_generalPanel);
+    m_subscriptionPathLabel->setObjectName(QStringLiteral("标签EX_订阅日历路径"));
+    m_subscriptionPathLabel->setFont(UiStyle::pixelFont(12));
+    UiStyle::setTextColour(m_subscriptionPathLabel, UiStyle::mutedText);
+    m_subscriptionPathLabel->setGeometry(pathLeft, top, copyLeft - 8 - pathLeft, SwitchButton::trackHeight);
+    m_subscriptionPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_subscriptionPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_subscriptionLabel->setBuddy(m_copySubscriptionButton);
+    showSubscriptionPath();
+}
+
+void SettingsPage::showSubscriptionPath()
+{
+    const QString path = QDir::toNativeSeparators(AppPaths::dataFile(QStringLiteral("vantrel.ics")));
+    const QFontMetrics metrics(m_subscriptionPathLabel->font());
+    // The elided text's own measure may come out a pixel wider than the width it was elided to (the
+    // ellipsis joins two runs of text): narrow until the whole text fits.
+    const int room = m_subscriptionPathLabel->width();
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, room);
+    for (int narrower = room - 1; narrower > 0 && metrics.horizontalAdvance(shown) > room; --narrower)
+        shown = metrics.elidedText(path, Qt::ElideMiddle, narrower);
+    m_subscriptionPathLabel->setText(shown);
+    m_subscriptionPathLabel->setToolTip(path);
+    m_subscriptionPathLabel->setAccessibleName(path);
+}
+
+void SettingsPage::copySubscriptionPath()
+{
+    QGuiApplication::clipboard()->setText(
+        QDir::toNativeSeparators(AppPaths::dataFile(QStringLiteral("vantrel.ics"))));
+    showSuccessToast(m_mainWindow, QStringLiteral("已复制到剪辑版！"));
+}
+
+void SettingsPage::buildLeadTimeRow()
+{
+    const int top = pushSwitchTop + leadTimeRow * rowPitch;
+    const int rowCentre = top + SwitchButton::trackHeight / 2;
+    m_leadTimeLabel = new QLabel(QStringLiteral("提前提醒"), m_pushPanel);
+    m_leadTimeLabel->setObjectName(QStringLiteral("标签EX_提前提醒"));
+    m_leadTimeLabel->setFont(UiStyle::pixelFont(14));
+    m_leadTimeLabel->setGeometry(columnLeft[0], top, leadTimeLabelWidth, SwitchButton::trackHeight);
+    m_leadTimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_leadTimeLabel->setToolTip(QStringLiteral("只提醒一次时的微信推送和桌面提醒，在这些时间提前提醒"));
+
+    const int firstLeft = columnLeft[0] + leadTimeLabelWidth + 8;
+    const int right = columnLeft[1] + columnWidth;
+    const int buttonWidth =
+        (right - firstLeft - (EventTimes::count - 1) * leadTimeButtonGap) / EventTimes::count;
+    for (int timeIndex = 0; timeIndex < EventTimes::count; ++timeIndex) {
+        const QString time = EventTimes::key(timeIndex);
+        QPushButton* button = new DropDownButton(m_pushPanel);
+        button->setObjectName(QStringLiteral("按钮EX_提前提醒_") + time);
+        styleAsPlainButton(button);
+        button->setFont(UiStyle::pixelFont(12));
+        button->setStyleSheet(button->styleSheet() +
+                              QStringLiteral(" QPushButton { text-align: left; padding: 0 %1px 0 8px; }")
+                                  .arg(leadButtonArrowWidth));
+        button->setGeometry(firstLeft + timeIndex * (buttonWidth + leadTimeButtonGap),
+                            rowCentre - smallButtonHeight / 2, buttonWidth, smallButtonHeight);
+        auto* menu = new CheckItemMenu(button);
+        menu->setObjectName(QStringLiteral("菜单_提前提醒_") + time);
+        menu->setTitle(time + QStringLiteral("提前提醒"));
+        for (const int minutes : ReminderLeads::offered) {
+            QAction* action = menu->addAction(QStringLiteral("提前") + ReminderLeads::describe(minutes));
+            action->setCheckable(true);
+            action->setData(minutes);
+            // `triggered` comes from the user only (a click, a key, an accessible press), never from
+            // showLeadTimes() setting the check marks.
+            connect(action, &QAction::triggered, this,
+                    [this, timeIndex, minutes](bool on) { leadTurned(timeIndex, minutes, on); });
+            m_leadTimeActions[size_t(timeIndex)].append(action);
+        }
+        // The menu pops up below the button and the handler returns: no event loop of its own waits for it.
+        connect(button, &QAbstractButton::clicked, menu,
+                [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2))); });
+        m_leadTimeButtons[size_t(timeIndex)] = button;
+    }
+    m_leadTimeLabel->setBuddy(m_leadTimeButtons[0]);
+    showLeadTimes();
+}
+
+void SettingsPage::showLeadTimes()
+{
+    const auto chosen = ReminderLeads::chosen();
+    for (int timeIndex = 0; timeIndex < EventTimes::count; ++timeIndex) {
+        const ReminderLeads::Leads& leads = chosen[size_t(timeIndex)];
+        QPushButton* button = m_leadTimeButtons[size_t(timeIndex)];
+        const QString caption = EventTimes::key(timeIndex) + QStringLiteral("：");
+        const QString text = caption + ReminderLeads::describeAll(leads);
+        // The button's text is compact, shortened if need be; the whole text is in its tool tip and for
+        // assistive technology.
+        const int room = button->width() - leadButtonTextInset;
+        button->setText(QFontMetrics(button->font())
+                            .elidedText(caption + ReminderLeads::describeAll(leads, QStringLiteral("/")),
+                                        Qt::ElideRight, room));
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+        for (QAction* action : std::as_const(m_leadTimeActions[size_t(timeIndex)]))
+            action->setChecked(leads.contains(action->data().toInt()));
+    }
+}
+
+void SettingsPage::leadTurned(int timeIndex, int minutes, bool on)
+{
+    ReminderLeads::Leads leads = ReminderLeads::parse(SettingsStore::read(ReminderLeads::setting(timeIndex)));
+    leads.removeAll(minutes);
+    if (on)
+        leads.append(minutes);
+    const bool stored = ReminderLeads::store(timeIndex, leads);
+    showLeadTimes();
+    const QString what = EventTimes::key(timeIndex) + QStringLiteral("前") + ReminderLeads::describe(minutes);
+    if (!stored)
+        showErrorToast(m_mainWindow, QStringLiteral("提醒时间保存失败！"));
+    else
+        showSuccessToast(m_mainWindow, (on ? QStringLiteral("已开启") : QStringLiteral("已关闭")) + what +
+                                           QStringLiteral("提醒！"));
 }
 
 void setWindowStaysOnTop(QWidget* window, bool on)

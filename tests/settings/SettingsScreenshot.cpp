@@ -1,4 +1,5 @@
-// Photographs the settings page for the documentation: the page as it opens, and the push panel in use. Run
+// Photographs the settings page for the documentation: the page as it opens, the push panel in use, and the
+// menu of a time's lead times. Run
 // it on a real X display with a window manager (tests/desktop/run-on-desktop.sh): it grabs the screen, so the
 // page looks as a user sees it. Usage: settings_screenshot [output folder]
 #include "Application.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
     endpointEdit->setFocus();
     endpointEdit->end(false);
     photograph(QStringLiteral("settings-push-panel.png"));
+
+    // The lead times of the competition start, their menu open.
+    window->findChild<QPushButton*>(QStringLiteral("按钮EX_提前提醒_比赛开始"))->click();
+    photograph(QStringLiteral("settings-lead-times.png"));
     program.stop();
     return 0;
 }

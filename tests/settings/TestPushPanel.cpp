@@ -52,10 +52,7 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    void TearDown() override
-    {
-        delete Toast::currentWindow();
-    }
+    void TearDown() override { delete Toast::currentWindow(); }
 
     static QString stored(const QString& key)
     {
@@ -86,7 +83,7 @@ public:
     ReminderScheduler scheduler{&registrationTimer, &competitionTimer};
 };
 
-TEST_F(PushPanelTest, PanelHoldsTheEndpointRowAndThreeLabelledSwitches)
+TEST_F(PushPanelTest, PanelHoldsTheEndpointRowAndItsLabelledSwitches)
 {
     QWidget* panel = page->findChild<QWidget*>(u"图片框EX26"_s);
     ASSERT_NE(panel, nullptr);
@@ -132,7 +129,8 @@ TEST_F(PushPanelTest, PanelHoldsTheEndpointRowAndThreeLabelledSwitches)
         QString caption;
     } switches[] = {{u"滑动按钮EX_新版本通知"_s, u"新版本通知"_s},
                     {u"滑动按钮EX_报名通知"_s, u"赛事报名通知"_s},
-                    {u"滑动按钮EX_比赛通知"_s, u"赛事比赛通知"_s}};
+                    {u"滑动按钮EX_比赛通知"_s, u"赛事比赛通知"_s},
+                    {u"滑动按钮EX_只提醒一次"_s, u"只提醒一次"_s}};
     for (const auto& s : switches) {
         auto* button = page->findChild<SwitchButton*>(s.name);
         ASSERT_NE(button, nullptr) << s.name.toStdString();
@@ -296,6 +294,8 @@ const PushSwitchCase pushSwitchCases[] = {
     {u"滑动按钮EX_比赛通知"_s, SettingsStore::Key::比赛通知, &SettingsPage::competitionReminderChanged,
      &PushPanelTest::competitionTimer, u"成功 已开启微信推送-比赛通知！"_s,
      u"成功 已关闭微信推送-比赛通知！"_s},
+    {u"滑动按钮EX_只提醒一次"_s, SettingsStore::Key::只提醒一次, &SettingsPage::remindOnceChanged, nullptr,
+     u"成功 已开启微信推送-只提醒一次！"_s, u"成功 已关闭微信推送-只提醒一次！"_s},
 };
 
 TEST_P(PushSwitch, StoresItsKeyReportsItsStateAndConfirmsTheNewState)
@@ -304,7 +304,7 @@ TEST_P(PushSwitch, StoresItsKeyReportsItsStateAndConfirmsTheNewState)
     page->applyStoredSettings();
     auto* button = control<SwitchButton>(c.switchName);
     ASSERT_NE(button, nullptr);
-    // What each of the three signals reports, as "<switch>=开|关".
+    // What each of the switches' signals reports, as "<switch>=开|关".
     QStringList reports;
     for (const PushSwitchCase& any : pushSwitchCases) {
         QObject::connect(page, any.signal, page, [&reports, name = any.switchName](bool on) {
@@ -339,10 +339,12 @@ TEST_P(PushSwitch, StoresItsKeyReportsItsStateAndConfirmsTheNewState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PushSwitch, testing::Values(0, 1, 2), [](const testing::TestParamInfo<int>& row) {
-        return std::string(row.param == 0 ? "NewVersion" : row.param == 1 ? "Registration" : "Competition");
-    });
+const char* const pushSwitchNames[] = {"NewVersion", "Registration", "Competition", "RemindOnce"};
+
+INSTANTIATE_TEST_SUITE_P(Table, PushSwitch, testing::Values(0, 1, 2, 3),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return std::string(pushSwitchNames[row.param]);
+                         });
 
 // The endpoint holds the user's token: saving it, testing it and the reminders sending to it write
 // nothing about it to the standard output, the standard error or Qt's message log.
@@ -409,6 +411,8 @@ TEST_F(PushPanelTest, TheEndpointIsNeverWrittenToAnyOutput)
     clickAndWatch(testButton());
     clickAndWatch(control<SwitchButton>(u"滑动按钮EX_报名通知"_s));
     scheduler.tick(ReminderKind::Registration);
+    // The reminder goes out on a worker: wait for it, so that the count below does not race it.
+    EXPECT_TRUE(waitFor([this] { return !scheduler.isSending(ReminderKind::Registration); }, 10000));
     // A dead endpoint too: failures say nothing either.
     endpointEdit()->setText(u"http://127.0.0.1:%1/send/"_s.arg(closedLocalPort()) + token);
     clickAndWatch(testButton());

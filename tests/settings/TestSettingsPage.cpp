@@ -50,6 +50,8 @@ public:
             {&SettingsPage::newVersionPushChanged, QStringLiteral("新版本通知")},
             {&SettingsPage::registrationReminderChanged, QStringLiteral("报名通知")},
             {&SettingsPage::competitionReminderChanged, QStringLiteral("比赛通知")},
+            {&SettingsPage::desktopRemindersChanged, QStringLiteral("桌面提醒")},
+            {&SettingsPage::remindOnceChanged, QStringLiteral("只提醒一次")},
         };
         for (const auto& s : signals_) {
             QObject::connect(page, s.signal, page, [this, key = s.key](bool on) {
@@ -174,6 +176,9 @@ protected:
              {},
              QStringLiteral("已设置启动后默认后台运行！"),
              QStringLiteral("已关闭启动后默认后台运行！")},
+            {QStringLiteral("滑动按钮EX_桌面提醒"), general, QStringLiteral("桌面提醒"),
+             reportedFor(QStringLiteral("桌面提醒")), QStringLiteral("已开启桌面提醒！"),
+             QStringLiteral("已关闭桌面提醒！")},
             {QStringLiteral("滑动按钮EX_内存优化"), general, QStringLiteral("内存优化"),
              [this] { return std::optional<bool>(page->isTrimming()); },
              QStringLiteral("已设置周期自动优化内存！"), QStringLiteral("已关闭周期自动优化内存！")},
@@ -192,6 +197,9 @@ protected:
             {QStringLiteral("滑动按钮EX_比赛通知"), push, QStringLiteral("比赛通知"),
              reportedFor(QStringLiteral("比赛通知")), QStringLiteral("已开启微信推送-比赛通知！"),
              QStringLiteral("已关闭微信推送-比赛通知！")},
+            {QStringLiteral("滑动按钮EX_只提醒一次"), push, QStringLiteral("只提醒一次"),
+             reportedFor(QStringLiteral("只提醒一次")), QStringLiteral("已开启微信推送-只提醒一次！"),
+             QStringLiteral("已关闭微信推送-只提醒一次！")},
         };
     }
 
@@ -206,7 +214,7 @@ private:
     QByteArray m_oldConfigHome;
 };
 
-TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheSixSwitchesInTwoColumns)
+TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheGeneralSwitchesInTwoColumns)
 {
     EXPECT_EQ(page->objectName(), QStringLiteral("页面_功能设置"));
     const auto* general = page->findChild<QWidget*>(QStringLiteral("图片框EX25"));
@@ -218,18 +226,21 @@ TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheSixSwitchesInTwoColumns)
     EXPECT_FALSE(general->geometry().intersects(push->geometry()));
 
     // Left column top to bottom, then the right column; each label to the left of its switch.
-    const struct
+    struct Cell
     {
         QString switchName;
         QString labelName;
         QString caption;
-    } columns[2][3] = {
+    };
+    const QList<Cell> columns[2] = {
         {{QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("标签EX_后台运行1"),
           QStringLiteral("置于顶层")},
          {QStringLiteral("滑动按钮EX_开机启动"), QStringLiteral("标签EX_开启自启"),
           QStringLiteral("开机启动Vantrel")},
          {QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("标签EX_后台运行"),
-          QStringLiteral("启动后默认后台运行")}},
+          QStringLiteral("启动后默认后台运行")},
+         {QStringLiteral("滑动按钮EX_桌面提醒"), QStringLiteral("标签EX_桌面提醒"),
+          QStringLiteral("桌面提醒")}},
         {{QStringLiteral("滑动按钮EX_内存优化"), QStringLiteral("标签EX_内存优化"),
           QStringLiteral("周期自动优化内存")},
          {QStringLiteral("滑动按钮EX_切换动画"), QStringLiteral("标签EX_切换动画"),
@@ -238,7 +249,7 @@ TEST_F(SettingsPageTest, PageHoldsBothPanelsAndTheSixSwitchesInTwoColumns)
           QStringLiteral("有更新时自动更新")}},
     };
     for (int column = 0; column < 2; ++column) {
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < columns[column].size(); ++row) {
             const auto& c = columns[column][row];
             SCOPED_TRACE(c.switchName.toStdString());
             const SwitchButton* button = switchNamed(c.switchName);
@@ -267,14 +278,17 @@ TEST_F(SettingsPageTest, FreshStartShowsAnimationOnAndEverythingElseOff)
     page->applyStoredSettings();
 
     EXPECT_TRUE(switchNamed(QStringLiteral("滑动按钮EX_切换动画"))->isChecked());
-    for (const QString& off : {QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("滑动按钮EX_开机启动"),
-                               QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("滑动按钮EX_内存优化"),
-                               QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("滑动按钮EX_新版本通知"),
-                               QStringLiteral("滑动按钮EX_报名通知"), QStringLiteral("滑动按钮EX_比赛通知")})
+    for (const QString& off :
+         {QStringLiteral("滑动按钮EX_置于顶层"), QStringLiteral("滑动按钮EX_开机启动"),
+          QStringLiteral("滑动按钮EX_后台运行"), QStringLiteral("滑动按钮EX_内存优化"),
+          QStringLiteral("滑动按钮EX_自动更新"), QStringLiteral("滑动按钮EX_新版本通知"),
+          QStringLiteral("滑动按钮EX_报名通知"), QStringLiteral("滑动按钮EX_比赛通知"),
+          QStringLiteral("滑动按钮EX_桌面提醒"), QStringLiteral("滑动按钮EX_只提醒一次")})
         EXPECT_FALSE(switchNamed(off)->isChecked()) << off.toStdString();
-    // Page animation and auto-update are reported with their stored state; the pushes begin off with the
-    // program and are not reported.
-    EXPECT_EQ(reported->log(), (QStringList{QStringLiteral("自动更新=关"), QStringLiteral("切换动画=开")}));
+    // Page animation, auto-update, the desktop reminders and remind-once are reported with their stored
+    // state; the pushes begin off with the program and are not reported.
+    EXPECT_EQ(reported->log(), (QStringList{QStringLiteral("自动更新=关"), QStringLiteral("切换动画=开"),
+                                            QStringLiteral("桌面提醒=关"), QStringLiteral("只提醒一次=关")}));
     EXPECT_FALSE(page->isTrimming());
     EXPECT_FALSE(isTopMost());
     // Applying reads only: no file is written, no autostart entry made.
@@ -482,18 +496,19 @@ TEST_F(SettingsPageTest, StoredSettingsFromAWindowsFileWithOddValues)
     const struct
     {
         const char* file; // UTF-8 here, stored in code page 936
-        bool stayOnTop, autostart, autoUpdate, trimming, pageAnimation;
+        bool stayOnTop, autostart, autoUpdate, trimming, pageAnimation, desktopReminders;
     } cases[] = {
         // Blanks around a value are trimmed, as the profile functions do; "on", "1" and "" are not "开".
-        {"[常规设置]\n置于顶层=开 \n开机启动=on\n内存优化= 开\n切换动画=1\n", true, false, false, true,
-         false},
+        {"[常规设置]\n置于顶层=开 \n开机启动=on\n内存优化= 开\n切换动画=1\n桌面提醒=开\n", true, false, false,
+         true, false, true},
         // Quotes around a value are dropped; a missing 切换动画 is on.
-        {"[常规设置]\n置于顶层=\"开\"\n开机启动=开\n自动更新=开\n内存优化=关\n", true, true, true, false,
-         true},
+        {"[常规设置]\n置于顶层=\"开\"\n开机启动=开\n自动更新=开\n内存优化=关\n桌面提醒=on\n", true, true,
+         true, false, true, false},
         {"; hand-edited\n[其他]\n切换动画=关\n[常规设置]\n切换动画=\n自动更新=开开\n", false, false, false,
-         false, false},
+         false, false, false},
         // The first of two sections of the same name wins.
-        {"[常规设置]\n切换动画=开\n[常规设置]\n切换动画=关\n置于顶层=开\n", false, false, false, false, true},
+        {"[常规设置]\n切换动画=开\n[常规设置]\n切换动画=关\n置于顶层=开\n", false, false, false, false, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -519,6 +534,8 @@ TEST_F(SettingsPageTest, StoredSettingsFromAWindowsFileWithOddValues)
         EXPECT_EQ(fresh.isTrimming(), c.trimming);
         EXPECT_EQ(checked("滑动按钮EX_切换动画"), c.pageAnimation);
         EXPECT_EQ(freshReports.last(QStringLiteral("切换动画")), c.pageAnimation);
+        EXPECT_EQ(checked("滑动按钮EX_桌面提醒"), c.desktopReminders);
+        EXPECT_EQ(freshReports.last(QStringLiteral("桌面提醒")), c.desktopReminders);
         EXPECT_FALSE(checked("滑动按钮EX_后台运行"));
         // The autostart switch only shows the stored state: no entry is made at start.
         EXPECT_FALSE(QFile::exists(autostartEntry()));

@@ -147,7 +147,8 @@ TEST(SettingsStore, TableEntriesAreStoredUnderTheirNames)
         {Setting::开机启动, "常规设置", "开机启动"},     {Setting::自动更新, "常规设置", "自动更新"},
         {Setting::内存优化, "常规设置", "内存优化"},     {Setting::切换动画, "常规设置", "切换动画"},
         {Setting::新版本通知, "微信推送", "新版本通知"}, {Setting::报名通知, "微信推送", "报名通知"},
-        {Setting::比赛通知, "微信推送", "比赛通知"},
+        {Setting::比赛通知, "微信推送", "比赛通知"},     {Setting::桌面提醒, "常规设置", "桌面提醒"},
+        {Setting::只提醒一次, "微信推送", "只提醒一次"},
     };
     TempProgramDirectory program;
     ensureDataDirectory();
@@ -173,6 +174,14 @@ TEST(SettingsStore, TableEntriesAreStoredUnderTheirNames)
         {Setting::workTime(s("2024-8-5")), "[时长记录]\r\n2024-8-5=https://push.example/send?key=密钥\r\n"},
         {Setting::FeedBaseUrl, "[软件设置]\r\nFeedBaseUrl=https://push.example/send?key=密钥\r\n"},
         {Setting::UpdateUrl, "[软件设置]\r\nUpdateUrl=https://push.example/send?key=密钥\r\n"},
+        {Setting::提前提醒_报名开始,
+         "[微信推送]\r\n提前提醒_报名开始=https://push.example/send?key=密钥\r\n"},
+        {Setting::提前提醒_报名截止,
+         "[微信推送]\r\n提前提醒_报名截止=https://push.example/send?key=密钥\r\n"},
+        {Setting::提前提醒_比赛开始,
+         "[微信推送]\r\n提前提醒_比赛开始=https://push.example/send?key=密钥\r\n"},
+        {Setting::提前提醒_比赛结束,
+         "[微信推送]\r\n提前提醒_比赛结束=https://push.example/send?key=密钥\r\n"},
     };
     for (const TextCase& c : texts) {
         SCOPED_TRACE(c.expectedFile);

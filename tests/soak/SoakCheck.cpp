@@ -221,10 +221,11 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
         else if (exists)
             ++figures.filesChecked;
     };
-    ProfileText conf, events, plain;
+    ProfileText conf, events, plain, record;
     readProfile(QStringLiteral("conf.ini"), &conf);
     readProfile(QStringLiteral("grss.ini"), &events);
     readProfile(plainFileName, &plain);
+    readProfile(recordFileName, &record);
     for (const auto& [name, keys] : conf.sections) {
         if (name != settingsSection && name != QStringLiteral("软件设置"))
             problems << QStringLiteral("conf.ini: unexpected section %1").arg(name);
@@ -241,7 +242,7 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
     };
 
     QStringList expectedSheets;
-    int settingsKeys = 0, eventSections = 0, plainSections = 0;
+    int settingsKeys = 0, eventSections = 0, plainSections = 0, recordSections = 0;
     for (int thread = 0; thread < threadCount; ++thread) {
         for (int unit = 0; unit < roles[thread].units; ++unit) {
             switch (roles[thread].store) {
@@ -254,6 +255,11 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
                 ++plainSections;
                 units.check(thread, unit, unitValue(plain, plainSection(thread, unit), plainKey, thread),
                             QStringLiteral("soak.ini [%1]").arg(plainSection(thread, unit)));
+                break;
+            case Store::Record:
+                ++recordSections;
+                units.check(thread, unit, unitValue(record, recordSection(thread, unit), recordKey, thread),
+                            QStringLiteral("reminded.ini [%1]").arg(recordSection(thread, unit)));
                 break;
             case Store::Events: {
                 ++eventSections;
@@ -321,10 +327,18 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
         problems << QStringLiteral("soak.ini: %1 sections, at most %2 expected")
                         .arg(plain.sections.size())
                         .arg(plainSections);
+    if (record.sections.size() > recordSections)
+        problems << QStringLiteral("reminded.ini: %1 sections, at most %2 expected")
+                        .arg(record.sections.size())
+                        .arg(recordSections);
+    for (const auto& [name, keys] : record.sections) {
+        if (keys.size() != 1 || keys.first().first != recordKey)
+            problems << QStringLiteral("reminded.ini [%1]: keys other than %2").arg(name, recordKey);
+    }
 
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList dataFiles = {QStringLiteral("conf.ini"), QStringLiteral("grss.ini"), plainFileName,
-                                   QStringLiteral("grss")};
+                                   recordFileName, QStringLiteral("grss")};
     for (const QString& name : QDir(dataDirectory).entryList(all)) {
         if (looksLikeTemporaryFile(name))
             ++figures.leftovers;

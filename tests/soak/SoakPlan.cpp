@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "EventStore.h"
 #include "ProfileFile.h"
+#include "ReminderRecord.h"
 #include "SettingsStore.h"
 
 #include <QFile>
@@ -58,6 +59,9 @@ bool writeOnce(int thread, std::int64_t write)
     case Store::Plain:
         return ProfileFile(AppPaths::dataFile(plainFileName))
             .writeValue(plainSection(thread, unit), plainKey, value);
+    case Store::Record:
+        return ReminderRecord::add(
+            {{recordSection(thread, unit), ReminderRecord::Channel::Desktop, 2, 60, value}});
     }
     return false;
 }

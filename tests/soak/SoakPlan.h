@@ -11,17 +11,18 @@
 // Every writer thread has a slot in the log and numbers its writes 1, 2, 3, ... for ever, across the
 // processes that the soak kills; a write that a kill cut short is done again by the next process. Write n of
 // thread t goes to unit (n - 1) % units of that thread (a key of conf.ini, an event of grss.ini with its
-// sheet, or a section of soak.ini) and stores soakValue(t, n). Before a write starts the thread stores n in
-// `started`; once the write has returned true it stores n in `done`. So after a kill, each unit must hold a
-// value written by its own thread, no older than the last write reported done for it and no newer than the
-// last one started.
+// sheet, a section of soak.ini, or an event of the reminder record) and stores soakValue(t, n). Before a
+// write starts the thread stores n in `started`; once the write has returned true it stores n in `done`. So
+// after a kill, each unit must hold a value written by its own thread, no older than the last write reported
+// done for it and no newer than the last one started.
 namespace Soak {
 
 enum class Store
 {
     Settings,
     Events,
-    Plain
+    Plain,
+    Record
 };
 
 struct Role
@@ -36,6 +37,7 @@ inline constexpr Role roles[] = {
     {Store::Settings, 5}, {Store::Settings, 5}, // Data/conf.ini through SettingsStore
     {Store::Events, 3},   {Store::Events, 3},   // Data/grss.ini and Data/grss/<name>.txt through EventStore
     {Store::Plain, 4},    {Store::Plain, 4},    // Data/soak.ini through ProfileFile
+    {Store::Record, 4},   {Store::Record, 4},   // Data/reminded.ini through ReminderRecord
 };
 inline constexpr int threadCount = int(sizeof(roles) / sizeof(roles[0]));
 
@@ -114,6 +116,14 @@ inline QString plainSection(int thread, int unit)
 }
 inline const QString plainKey = QStringLiteral("值");
 inline const QString plainFileName = QStringLiteral("soak.ini");
+// A unit of the reminder record is an event's section holding one sent reminder, its value the time as
+// stored (here the write's value): the desktop reminder an hour before the competition starts.
+inline QString recordSection(int thread, int unit)
+{
+    return QStringLiteral("提醒%1-%2").arg(thread).arg(unit);
+}
+inline const QString recordKey = QStringLiteral("桌面_比赛开始_60");
+inline const QString recordFileName = QStringLiteral("reminded.ini");
 
 // Runs writer thread `thread` for ever (or until `stop` is set), continuing after the last write the
 // log shows as done. Data goes to the program's Data folder (AppPaths). A write that returns false

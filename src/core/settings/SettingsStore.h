@@ -40,11 +40,17 @@ inline const QString 开机启动 = QStringLiteral("开机启动");
 inline const QString 自动更新 = QStringLiteral("自动更新");
 inline const QString 内存优化 = QStringLiteral("内存优化");
 inline const QString 切换动画 = QStringLiteral("切换动画");
+inline const QString 桌面提醒 = QStringLiteral("桌面提醒");
 // 微信推送
 inline const QString 接口 = QStringLiteral("接口");
 inline const QString 新版本通知 = QStringLiteral("新版本通知");
 inline const QString 报名通知 = QStringLiteral("报名通知");
 inline const QString 比赛通知 = QStringLiteral("比赛通知");
+inline const QString 只提醒一次 = QStringLiteral("只提醒一次");
+inline const QString 提前提醒_报名开始 = QStringLiteral("提前提醒_报名开始");
+inline const QString 提前提醒_报名截止 = QStringLiteral("提前提醒_报名截止");
+inline const QString 提前提醒_比赛开始 = QStringLiteral("提前提醒_比赛开始");
+inline const QString 提前提醒_比赛结束 = QStringLiteral("提前提醒_比赛结束");
 } // namespace Key
 
 // One setting: where it is stored and what a reader gets when it is missing.
@@ -81,19 +87,31 @@ inline const TextEntry VideoPageUrl{Section::软件设置, Key::VideoPageUrl,
                                     QStringLiteral("https://space.bilibili.com/")};
 inline const TextEntry MusicPageUrl{Section::软件设置, Key::MusicPageUrl,
                                     QStringLiteral("https://music.163.com/")};
-// 常规设置: the six switches of the settings page. Only 切换动画 is on when missing.
+// 常规设置: the switches of the settings page's general panel. Only 切换动画 is on when missing.
 inline const FlagEntry 后台运行{Section::常规设置, Key::后台运行, false};
 inline const FlagEntry 置于顶层{Section::常规设置, Key::置于顶层, false};
 inline const FlagEntry 开机启动{Section::常规设置, Key::开机启动, false};
 inline const FlagEntry 自动更新{Section::常规设置, Key::自动更新, false};
 inline const FlagEntry 内存优化{Section::常规设置, Key::内存优化, false};
 inline const FlagEntry 切换动画{Section::常规设置, Key::切换动画, true};
+// Reminders through the desktop's notification service, restored at start like the switches above.
+inline const FlagEntry 桌面提醒{Section::常规设置, Key::桌面提醒, false};
 // 微信推送: the saved endpoint, and the three push switches (written on every change; every run
 // begins with them off whatever is stored).
 inline const TextEntry 接口{Section::微信推送, Key::接口, QString()};
 inline const FlagEntry 新版本通知{Section::微信推送, Key::新版本通知, false};
 inline const FlagEntry 报名通知{Section::微信推送, Key::报名通知, false};
 inline const FlagEntry 比赛通知{Section::微信推送, Key::比赛通知, false};
+// 微信推送: remind once per time and lead instead of every minute (restored at start), and the lead
+// times of each of the four times: minutes before it, separated by ",", longest first ("1440,60"); an
+// empty value reminds of that time never.
+inline const FlagEntry 只提醒一次{Section::微信推送, Key::只提醒一次, false};
+inline const TextEntry 提前提醒_报名开始{Section::微信推送, Key::提前提醒_报名开始, QString()};
+inline const TextEntry 提前提醒_报名截止{Section::微信推送, Key::提前提醒_报名截止,
+                                         QStringLiteral("1440,60")};
+inline const TextEntry 提前提醒_比赛开始{Section::微信推送, Key::提前提醒_比赛开始,
+                                         QStringLiteral("1440,60,10")};
+inline const TextEntry 提前提醒_比赛结束{Section::微信推送, Key::提前提醒_比赛结束, QString()};
 // 时长记录: one key per day, named by the date ("2024-8-5"), holding that day's work time.
 inline TextEntry workTime(const QString& dayKey)
 {
