@@ -1,17 +1,27 @@
 #include "CompetitionListSink.h"
 
+#include "ListSearch.h"
 #include "UiThread.h"
 
 #include <QMutexLocker>
 #include <QThread>
 #include <QTreeWidget>
 
-CompetitionListSink::CompetitionListSink(QTreeWidget* list) : m_list(list) {}
+CompetitionListSink::CompetitionListSink(QTreeWidget* list, const CompetitionListLayout& layout)
+    : m_layout(layout), m_phaseColumn(int(layout.columns.indexOf(CompetitionListLayout::Column::Phase))),
+      m_list(list)
+{}
+
+void CompetitionListSink::setChangeListener(std::function<void(bool cleared)> listener)
+{
+    m_state->listener = std::move(listener);
+}
 
 void CompetitionListSink::detach()
 {
     const QMutexLocker lock(&m_mutex);
     m_list = nullptr;
+    m_state->listener = nullptr;
 }
 
 void CompetitionListSink::change(Change apply)
@@ -29,19 +39,41 @@ void CompetitionListSink::clearRows()
 {
     change([loader = QThread::currentThreadId()](QTreeWidget& list, ListState& state) {
         state.loader = loader;
+        state.nextPosition = 0;
         list.clear();
+        if (state.listener)
+            state.listener(true);
     });
 }
 
 void CompetitionListSink::appendRows(const QList<QStringList>& rows)
 {
-    change([loader = QThread::currentThreadId(), rows](QTreeWidget& list, const ListState& state) {
+    appendSearchableRows(rows, {});
+}
+
+void CompetitionListSink::appendSearchableRows(const QList<QStringList>& rows,
+                                               const QList<QStringList>& searchTexts)
+{
+    // The folding is the costly part of a row; it is done here, on the loading thread.
+    QList<CompetitionListItem::Row> prepared;
+    prepared.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& texts = rows[i];
+        prepared.append({texts, searchKeyOf(QStringList{texts.value(0)} + searchTexts.value(i)),
+                         texts.value(m_phaseColumn), 0, true});
+    }
+    change([loader = QThread::currentThreadId(), layout = &m_layout,
+            prepared = std::move(prepared)](QTreeWidget& list, ListState& state) mutable {
         if (loader != state.loader)
             return;
         QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const QStringList& row : rows)
-            items.append(new QTreeWidgetItem(row));
+        items.reserve(prepared.size());
+        for (CompetitionListItem::Row& row : prepared) {
+            row.position = state.nextPosition++;
+            items.append(new CompetitionListItem(*layout, std::move(row)));
+        }
         list.addTopLevelItems(items);
+        if (state.listener)
+            state.listener(false);
     });
 }

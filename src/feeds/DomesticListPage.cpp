@@ -1,6 +1,5 @@
 #include "DomesticListPage.h"
 
-#include "CompetitionList.h"
 #include "DomesticDetailWindow.h"
 #include "EventActions.h"
 #include "Toast.h"
@@ -26,7 +25,7 @@ DomesticListPage::DomesticListPage(std::shared_ptr<FeedClient> feeds, QWidget* m
 void DomesticListPage::showDetails()
 {
     // The record is read afresh from the stored feed text; an empty name means no valid selection.
-    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedIndex());
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;
@@ -36,15 +35,16 @@ void DomesticListPage::showDetails()
 
 void DomesticListPage::addToPersonalEvents()
 {
-    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedIndex());
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;
     }
     const ActionOutcome outcome =
         EventActions::copyCalendarCompetition(sheetOf(competition), statusTextOfCode(competition.status));
-    if (outcome.ok)
+    if (outcome.ok) {
+        emit personalEventsChanged();
         showSuccessToast(m_mainWindow, QStringLiteral("赛事添加成功！"));
-    else
+    } else
         showErrorToast(m_mainWindow, outcome.error);
 }

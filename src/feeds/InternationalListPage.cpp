@@ -1,6 +1,5 @@
 #include "InternationalListPage.h"
 
-#include "CompetitionList.h"
 #include "InternationalDetailWindow.h"
 
 InternationalListPage::InternationalListPage(std::shared_ptr<FeedClient> feeds, QWidget* mainWindow,
@@ -14,7 +13,7 @@ InternationalListPage::InternationalListPage(std::shared_ptr<FeedClient> feeds, 
 void InternationalListPage::showDetails()
 {
     // The record is read afresh from the stored feed text; an empty name means no valid selection.
-    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedRowIndex(list()));
+    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedIndex());
     if (competition.比赛名称.isEmpty()) {
         reportInvalidSelection();
         return;

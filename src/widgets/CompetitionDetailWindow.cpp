@@ -1,5 +1,6 @@
 #include "CompetitionDetailWindow.h"
 
+#include "Clock.h"
 #include "DetailCopyText.h"
 #include "DialogTitleStrip.h"
 #include "EscapeCloses.h"
@@ -10,8 +11,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -21,6 +24,8 @@ constexpr int captionWidth = 76;
 constexpr int lineHeight = 20;
 constexpr int buttonWidth = 140;
 constexpr int buttonHeight = 36;
+constexpr int noteSpacing = 10;
+constexpr int millisecondsPerMinute = 60 * 1000;
 
 } // namespace
 
@@ -44,6 +49,12 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
     m_copyButton =
         UiStyle::createAccentButton(QStringLiteral("按钮EX1"), QStringLiteral("复制比赛信息"), frame());
     connect(m_copyButton, &QPushButton::clicked, this, &CompetitionDetailWindow::copyAll);
+
+    // Fires at the next full minute of the wall clock, and is started again each time.
+    m_whenTimer = new QTimer(this);
+    m_whenTimer->setObjectName(QStringLiteral("时间提示计时器"));
+    m_whenTimer->setSingleShot(true);
+    connect(m_whenTimer, &QTimer::timeout, this, &CompetitionDetailWindow::updateWhen);
 }
 
 int CompetitionDetailWindow::fieldHeight(int lines)
@@ -79,10 +90,51 @@ ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int li
     return label;
 }
 
-void CompetitionDetailWindow::finishLayout(int buttonTop)
+QLabel* CompetitionDetailWindow::addNoteLine(const QString& caption)
 {
+    auto* captionLabel = new QLabel(caption, frame());
+    captionLabel->setObjectName(QStringLiteral("说明_") + caption);
+    captionLabel->setProperty("caption", true);
+    captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* text = new QLabel(frame());
+    text->setObjectName(QStringLiteral("标签EX_") + caption);
+    // Read as its text, like a value label, with the caption as what it is.
+    text->setAccessibleDescription(caption);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_noteLines.append(NoteLine{captionLabel, text});
+    return text;
+}
+
+void CompetitionDetailWindow::finishLayout(int contentBottom)
+{
+    if (!m_whenLabel)
+        m_whenLabel = addNoteLine(QStringLiteral("时间提示"));
+    int y = contentBottom + noteSpacing;
+    const int textLeft = margin + captionWidth + 8;
+    for (const NoteLine& line : std::as_const(m_noteLines)) {
+        line.caption->setGeometry(margin, y, captionWidth, fieldHeight(1));
+        line.text->setGeometry(textLeft, y, windowWidth - margin - textLeft, fieldHeight(1));
+        y += fieldHeight(1) + fieldSpacing;
+    }
+    const int buttonTop = y + noteSpacing;
     m_copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
+}
+
+void CompetitionDetailWindow::showTiming(const CompetitionTiming& timing)
+{
+    m_timing = timing;
+    updateWhen();
+}
+
+void CompetitionDetailWindow::updateWhen()
+{
+    const QString when = whenText(m_timing, Clock::secondsSinceEpoch());
+    m_whenLabel->setText(when.isEmpty() ? QStringLiteral("时间未知") : when);
+    // A few milliseconds past the full minute, so that the minute has turned when it fires.
+    const qint64 intoMinute = QDateTime::currentMSecsSinceEpoch() % millisecondsPerMinute;
+    m_whenTimer->start(int(millisecondsPerMinute - intoMinute) + 5);
 }
 
 QWidget* CompetitionDetailWindow::findOpenNamed(const QString& objectName)
