@@ -93,7 +93,7 @@ CompetitionListPage::CompetitionListPage(std::shared_ptr<FeedClient> feeds, Feed
     m_sink = std::make_shared<CompetitionListSink>(m_list,
                                                    domestic ? CompetitionListLayout::eventLayout()
                                                             : CompetitionListLayout::internationalLayout());
-    m_sink->setChangeListener([this](bool cleared) { rowsChanged(cleared); });
+    m_sink->setChangeListener([this](std::optional<int> firstNewRow) { rowsChanged(firstNewRow); });
     if (kind == FeedKind::Domestic)
         m_feeds->setDomesticSink(m_sink);
     else
@@ -187,13 +187,16 @@ void CompetitionListPage::placeList()
     m_list->setGeometry(margin, top, pageWidth - 2 * margin, pageHeight - top - margin);
 }
 
-void CompetitionListPage::rowsChanged(bool cleared)
+void CompetitionListPage::rowsChanged(std::optional<int> firstNewRow)
 {
-    m_search->rowsChanged();
-    if (cleared)
-        refreshYourEventMarks(); // each fill reads the names afresh
-    else
-        applyYourEventMarks();
+    if (!firstNewRow) {
+        // A new fill: the names are read afresh for it.
+        m_search->rowsChanged();
+        refreshYourEventMarks();
+        return;
+    }
+    m_search->rowsAppended(*firstNewRow);
+    applyYourEventMarks(*firstNewRow);
 }
 
 void CompetitionListPage::refreshYourEventMarks()
@@ -222,10 +225,12 @@ void CompetitionListPage::refreshYourEventMarks()
         });
 }
 
-void CompetitionListPage::applyYourEventMarks()
+void CompetitionListPage::applyYourEventMarks(int first)
 {
+    // Rows are found by their record, not their place: the sort may have moved the new ones.
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-        if (CompetitionListItem* item = CompetitionListItem::of(m_list->topLevelItem(row)))
+        CompetitionListItem* item = CompetitionListItem::of(m_list->topLevelItem(row));
+        if (item && item->position() >= first)
             item->setMarkedYours(!item->isBlank() && m_yourEventNames.contains(item->nameKey()));
     }
 }

@@ -83,8 +83,8 @@ protected:
 
 private:
     void finishRefresh(bool loaded);
-    void rowsChanged(bool cleared);
-    void applyYourEventMarks();
+    void rowsChanged(std::optional<int> firstNewRow);
+    void applyYourEventMarks(int first = 0);
     void placeList();
 
     const FeedKind m_kind;

@@ -12,7 +12,7 @@ CompetitionListSink::CompetitionListSink(QTreeWidget* list, const CompetitionLis
       m_list(list)
 {}
 
-void CompetitionListSink::setChangeListener(std::function<void(bool cleared)> listener)
+void CompetitionListSink::setChangeListener(ChangeListener listener)
 {
     m_state->listener = std::move(listener);
 }
@@ -42,7 +42,7 @@ void CompetitionListSink::clearRows()
         state.nextPosition = 0;
         list.clear();
         if (state.listener)
-            state.listener(true);
+            state.listener(std::nullopt);
     });
 }
 
@@ -54,26 +54,35 @@ void CompetitionListSink::appendRows(const QList<QStringList>& rows)
 void CompetitionListSink::appendSearchableRows(const QList<QStringList>& rows,
                                                const QList<QStringList>& searchTexts)
 {
-    // The folding is the costly part of a row; it is done here, on the loading thread.
-    QList<CompetitionListItem::Row> prepared;
-    prepared.reserve(rows.size());
+    // The rows' items, the folding of their search texts included, are made here on the loading thread,
+    // so the user-interface thread only puts them in the list. Items that no list takes go with the
+    // holder.
+    struct PreparedItems
+    {
+        QList<CompetitionListItem*> items;
+        ~PreparedItems() { qDeleteAll(items); }
+    };
+    auto prepared = std::make_shared<PreparedItems>();
+    prepared->items.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QStringList& texts = rows[i];
-        prepared.append({texts, searchKeyOf(QStringList{texts.value(0)} + searchTexts.value(i)),
-                         texts.value(m_phaseColumn), 0, true});
+        prepared->items.append(new CompetitionListItem(
+            m_layout, {texts, searchKeyOf(QStringList{texts.value(0)} + searchTexts.value(i)),
+                       texts.value(m_phaseColumn), 0, true}));
     }
-    change([loader = QThread::currentThreadId(), layout = &m_layout,
-            prepared = std::move(prepared)](QTreeWidget& list, ListState& state) mutable {
+    change([loader = QThread::currentThreadId(), prepared](QTreeWidget& list, ListState& state) {
         if (loader != state.loader)
             return;
         QList<QTreeWidgetItem*> items;
-        items.reserve(prepared.size());
-        for (CompetitionListItem::Row& row : prepared) {
-            row.position = state.nextPosition++;
-            items.append(new CompetitionListItem(*layout, std::move(row)));
+        items.reserve(prepared->items.size());
+        for (CompetitionListItem* item : std::as_const(prepared->items)) {
+            item->setPosition(state.nextPosition++);
+            items.append(item);
         }
+        prepared->items.clear();
+        const int first = list.topLevelItemCount();
         list.addTopLevelItems(items);
         if (state.listener)
-            state.listener(false);
+            state.listener(first);
     });
 }

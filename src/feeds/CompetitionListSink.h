@@ -6,13 +6,14 @@
 #include <QMutex>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTreeWidget;
 
 // Hands the rows of a feed load to a competition list on the user-interface thread. A load running on
 // a worker posts its rows there (queued, in order); a load running on the user-interface thread itself
 // changes the list at once. Each row becomes a CompetitionListItem whose feed index is its place in the
-// load; the texts the search looks at are folded on the loading thread.
+// load; the items are made, and the texts the search looks at folded, on the loading thread.
 //
 // When two loads of the same feed overlap (a refresh while the start-up load is still running), the
 // list keeps only the rows of the load that cleared it last, so rows of the two never mix.
@@ -25,9 +26,11 @@ class CompetitionListSink : public CompetitionRowSink
 public:
     CompetitionListSink(QTreeWidget* list, const CompetitionListLayout& layout);
 
-    // Runs on the user-interface thread after each change to the list: `cleared` after a clearing, else
-    // after rows were appended. Set on the user-interface thread before any load.
-    void setChangeListener(std::function<void(bool cleared)> listener);
+    // Runs on the user-interface thread after each change to the list: with std::nullopt after a
+    // clearing, else with the first row that was appended. Set on the user-interface thread before any
+    // load.
+    using ChangeListener = std::function<void(std::optional<int> firstNewRow)>;
+    void setChangeListener(ChangeListener listener);
 
     // User-interface thread, while the list still exists.
     void detach();
@@ -42,7 +45,7 @@ private:
     {
         Qt::HANDLE loader = nullptr; // the thread whose load cleared the list last
         int nextPosition = 0;        // the feed index of the next row of that load
-        std::function<void(bool cleared)> listener;
+        ChangeListener listener;
     };
     using Change = std::function<void(QTreeWidget& list, ListState& state)>;
     void change(Change apply);

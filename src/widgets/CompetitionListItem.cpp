@@ -87,7 +87,7 @@ const CompetitionListLayout& CompetitionListLayout::internationalLayout()
 
 CompetitionListItem::CompetitionListItem(const CompetitionListLayout& layout, Row row)
     : QTreeWidgetItem(row.texts, itemType), m_layout(&layout), m_searchKey(std::move(row.searchKey)),
-      m_phase(std::move(row.phase)), m_position(row.position)
+      m_phase(std::move(row.phase)), m_position(row.position), m_blank(row.texts.value(0).isEmpty())
 {
     if (row.markable)
         m_yours = false;

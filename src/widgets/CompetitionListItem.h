@@ -59,8 +59,10 @@ public:
     static const CompetitionListItem* of(const QTreeWidgetItem* item);
 
     int position() const { return m_position; }
+    // Sets the position of an item that is not in a list yet.
+    void setPosition(int position) { m_position = position; }
     // A row past the end of a feed, with no name.
-    bool isBlank() const { return text(0).isEmpty(); }
+    bool isBlank() const { return m_blank; }
     const QString& searchKey() const { return m_searchKey; }
     const QString& phase() const { return m_phase; }
     // The name in the form in which two event names are compared (nameKey).
@@ -95,6 +97,7 @@ private:
     QString m_searchKey;
     QString m_phase;
     int m_position;
+    bool m_blank;
     bool m_filteredOut = false;
     std::optional<bool> m_yours; // nullopt on a row that carries no mark
     mutable std::optional<QString> m_nameKey;

@@ -138,14 +138,35 @@ void CompetitionListSearch::updatePhaseChoice()
     m_phaseChoice->setCurrentIndex(std::max(0, m_phaseChoice->findData(chosen)));
 }
 
+void CompetitionListSearch::rowsAppended(int first)
+{
+    for (int row = first; row < m_list->topLevelItemCount(); ++row) {
+        const CompetitionListItem* item = CompetitionListItem::of(m_list->topLevelItem(row));
+        if (item && !item->isBlank() && !item->phase().isEmpty() &&
+            !m_phasesOffered.contains(item->phase())) {
+            updatePhaseChoice();
+            break;
+        }
+    }
+    filterRows(first);
+    // Hidden rows stay hidden when they move.
+    if (m_sortColumn >= 0)
+        m_list->sortItems(m_sortColumn, m_sortOrder);
+}
+
 void CompetitionListSearch::applyFilter()
+{
+    m_shown = 0;
+    m_counted = 0;
+    filterRows(0);
+}
+
+void CompetitionListSearch::filterRows(int first)
 {
     const ListQuery query(m_searchBox->text());
     const QString phase = chosenPhase();
     const bool filtering = !query.isEmpty() || !phase.isEmpty();
-    int shown = 0;
-    int counted = 0;
-    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+    for (int row = first; row < m_list->topLevelItemCount(); ++row) {
         CompetitionListItem* item = CompetitionListItem::of(m_list->topLevelItem(row));
         if (!item)
             continue;
@@ -153,8 +174,8 @@ void CompetitionListSearch::applyFilter()
         const bool visible = !filtering || (!blank && (phase.isEmpty() || item->phase() == phase) &&
                                             query.matches(item->searchKey()));
         if (!blank) {
-            ++counted;
-            shown += visible ? 1 : 0;
+            ++m_counted;
+            m_shown += visible ? 1 : 0;
         }
         // Only rows whose state changes are touched: hiding a row costs the view a little.
         if (item->isFilteredOut() == visible) {
@@ -162,9 +183,7 @@ void CompetitionListSearch::applyFilter()
             m_list->setRowHidden(row, QModelIndex(), !visible);
         }
     }
-    m_shown = shown;
-    m_counted = counted;
-    m_countLabel->setText(QStringLiteral("%1 / %2").arg(shown).arg(counted));
+    m_countLabel->setText(QStringLiteral("%1 / %2").arg(m_shown).arg(m_counted));
 
     // The selection never stays on a row the user cannot see.
     const auto hidden = [](const QTreeWidgetItem* item) {

@@ -54,9 +54,12 @@ public:
     int shownRows() const { return m_shown; }
     int countedRows() const { return m_counted; }
 
-    // Call after the list's rows changed (a fill, or a part of one): puts them in the chosen order,
-    // updates the phase choice and filters and counts them again.
+    // Call after the list's rows changed (a fill): puts them in the chosen order, updates the phase
+    // choice and filters and counts them again.
     void rowsChanged();
+    // Call after rows were appended from row `first` on (a part of a fill): the same for the new rows
+    // only, so that a fill in many parts costs the thread no more than one in a single part.
+    void rowsAppended(int first);
     // A click on the header of `column`.
     void sortByColumn(int column);
 
@@ -65,6 +68,7 @@ protected:
 
 private:
     void applyFilter();
+    void filterRows(int first);
     void updatePhaseChoice();
     void moveToList();
 
