@@ -157,6 +157,16 @@ void Application::createMainWindow()
                                                                    m_window->internationalPage()};
     for (CompetitionListPage* page : feedPages)
         connect(page, &CompetitionListPage::refreshed, m_statistics, &HomeStatistics::feedRefreshed);
+    // The calendars' marks of the user's own events follow every change of them, on whichever page.
+    for (CompetitionListPage* page : feedPages) {
+        connect(m_window->eventsPage(), &PersonalEventList::eventsChanged, page,
+                &CompetitionListPage::refreshYourEventMarks);
+        for (CompetitionListPage* other : feedPages) {
+            if (other != page)
+                connect(page, &CompetitionListPage::personalEventsChanged, other,
+                        &CompetitionListPage::refreshYourEventMarks);
+        }
+    }
 }
 
 void Application::createUpdateChecks()

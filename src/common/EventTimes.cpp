@@ -332,6 +332,16 @@ std::optional<qint64> secondsSinceEpochOf(const QString& text)
     return DateTimeText(text).toMSecsSinceEpoch() / 1000;
 }
 
+std::optional<qint64> eventTimeSecondsAtOffset(const QString& text, int offsetFromUtcSeconds)
+{
+    const std::optional<TimeFields> f = readTimeFields(normaliseEventTime(text).text);
+    if (!f)
+        return std::nullopt;
+    // A fixed offset has no skipped or repeated hours: the wall-clock time read as UTC, less the offset.
+    const QDateTime asUtc(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second), Qt::UTC);
+    return asUtc.toSecsSinceEpoch() - offsetFromUtcSeconds;
+}
+
 QString canonicalTimeText(const QDateTime& moment)
 {
     const QDate date = moment.date();

@@ -83,5 +83,10 @@ QDateTime eventTimeMoment(const QString& text);
 // phases of many events at once (a wall-clock time that occurs twice may be read as either).
 std::optional<qint64> secondsSinceEpochOf(const QString& text);
 
+// The moment a stored or entered event time names when its date and time are given at a fixed offset
+// from UTC rather than in local time (the international calendar gives Beijing time, UTC+8): read like
+// eventTimeMoment, in seconds since the epoch; std::nullopt when the text names no time.
+std::optional<qint64> eventTimeSecondsAtOffset(const QString& text, int offsetFromUtcSeconds);
+
 // The canonical text of a moment: "2024年08月01日18时45分" (seconds are left out).
 QString canonicalTimeText(const QDateTime& moment);

@@ -3,6 +3,8 @@
 #include "CalendarExport.h"
 #include "Clock.h"
 #include "CompetitionList.h"
+#include "CompetitionListItem.h"
+#include "CompetitionListSearch.h"
 #include "DataFiles.h"
 #include "DetailCopyText.h"
 #include "DialogAnswers.h"
@@ -10,6 +12,7 @@
 #include "EventEditorWindow.h"
 #include "EventStore.h"
 #include "LinkOpener.h"
+#include "ListSearch.h"
 #include "MessageWindow.h"
 #include "ModalWait.h"
 #include "ProfileFile.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -36,7 +40,9 @@ constexpr int buttonTop = 14;
 constexpr int buttonHeight = 34;
 constexpr int buttonWidth = 92;
 constexpr int buttonSpacing = 10;
-constexpr int listTop = 62;
+constexpr int searchTop = 56;
+constexpr int searchHeight = 30;
+constexpr int listTop = searchTop + searchHeight + 8;
 
 // Whether a row's event is in the reminder list (bool).
 constexpr int reminderRole = Qt::UserRole + 1;
@@ -83,11 +89,14 @@ void markReminder(QTreeWidgetItem* item, bool reminded)
     item->setData(0, reminderRole, reminded);
 }
 
-QTreeWidgetItem* rowItem(const EventRow& row)
+QTreeWidgetItem* rowItem(const EventRow& row, int position)
 {
-    auto* item = new QTreeWidgetItem(QStringList{
-        row.name, row.times.registrationStart, row.times.registrationEnd, row.times.competitionStart,
-        row.times.competitionEnd, row.status.isEmpty() ? statusUnknownText : row.status});
+    auto* item =
+        new CompetitionListItem(CompetitionListLayout::eventLayout(),
+                                {QStringList{row.name, row.times.registrationStart, row.times.registrationEnd,
+                                             row.times.competitionStart, row.times.competitionEnd,
+                                             row.status.isEmpty() ? statusUnknownText : row.status},
+                                 searchKeyOf({row.name, row.type, row.link}), row.status, position, false});
     markReminder(item, row.reminded);
     return item;
 }
@@ -144,7 +153,13 @@ PersonalEventList::PersonalEventList(QWidget* mainWindow, QWidget* parent)
     m_list = createCompetitionList(QStringLiteral("超级列表框EX3"), QStringLiteral("我的赛事"), this);
     m_list->setGeometry(margin, listTop, pageWidth - 2 * margin, pageHeight - listTop - margin);
     setUpCompetitionColumns(nullptr, nullptr, m_list);
-    setTabOrder(m_refreshButton, m_list);
+    // The controls of the search row are numbered like the list.
+    m_search = new CompetitionListSearch(m_list, this,
+                                         {QStringLiteral("编辑框EX_搜索3"), QStringLiteral("组合框EX_阶段3"),
+                                          QStringLiteral("标签EX_计数3"),
+                                          QStringLiteral("搜索赛事名称、类型或链接")});
+    m_search->setGeometry(QRect(margin, searchTop, pageWidth - 2 * margin, searchHeight));
+    setTabOrder(m_refreshButton, m_search->searchBox());
 
     connect(m_addButton, &QPushButton::clicked, this, &PersonalEventList::addEvent);
     connect(m_modifyButton, &QPushButton::clicked, this, &PersonalEventList::modifyEvent);
@@ -191,13 +206,16 @@ void PersonalEventList::showRows(const QList<EventRow>& rows)
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const EventRow& row : rows)
-        items.append(rowItem(row));
+        items.append(rowItem(row, int(items.size())));
     m_list->addTopLevelItems(items);
+    // The search and the order chosen hold for the new rows.
+    m_search->rowsChanged();
     if (selected.isEmpty())
         return;
     for (QTreeWidgetItem* item : std::as_const(items)) {
         if (item->text(0) == selected) {
-            m_list->setCurrentItem(item);
+            if (!CompetitionListItem::of(item)->isFilteredOut())
+                m_list->setCurrentItem(item);
             break;
         }
     }
@@ -205,8 +223,7 @@ void PersonalEventList::showRows(const QList<EventRow>& rows)
 
 QString PersonalEventList::selectedEventName() const
 {
-    const int row = selectedRowIndex(m_list);
-    const QTreeWidgetItem* item = row >= 0 ? m_list->topLevelItem(row) : nullptr;
+    const QTreeWidgetItem* item = selectedListItem(m_list);
     return item ? item->text(0) : QString();
 }
 
@@ -215,6 +232,9 @@ bool PersonalEventList::selectEvent(const QString& name)
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_list->topLevelItem(row);
         if (isSameName(item->text(0), name)) {
+            // The event asked for shows even when the search had hidden it.
+            if (CompetitionListItem::of(item)->isFilteredOut())
+                m_search->showAll();
             m_list->setCurrentItem(item);
             m_list->scrollToItem(item);
             return true;
@@ -251,10 +271,13 @@ EventEditorWindow* PersonalEventList::editorForNewContent()
         for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = m_list->topLevelItem(row);
             if (isSameName(item->text(0), name)) {
-                m_list->setCurrentItem(item);
+                // Selected when the search lets it show.
+                if (!CompetitionListItem::of(item)->isFilteredOut())
+                    m_list->setCurrentItem(item);
                 break;
             }
         }
+        emit eventsChanged();
     });
     return m_editor;
 }
@@ -311,6 +334,7 @@ void PersonalEventList::deleteEvent()
     refresh();
     if (!confirmed)
         return;
+    emit eventsChanged();
     if (removed)
         showSuccessToast(m_mainWindow, QStringLiteral("赛事删除成功！"));
     else
@@ -345,7 +369,7 @@ void PersonalEventList::toggleReminder()
     }
     const EventActions::ReminderChange change = EventActions::toggleReminder(name);
     if (change != EventActions::ReminderChange::Failed) {
-        if (QTreeWidgetItem* item = m_list->topLevelItem(selectedRowIndex(m_list)))
+        if (QTreeWidgetItem* item = selectedListItem(m_list))
             markReminder(item, change == EventActions::ReminderChange::Added);
     }
     switch (change) {

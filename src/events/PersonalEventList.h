@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CompetitionListSearch;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -19,16 +20,24 @@ class QTreeWidget;
 // delete (按钮EX7), refresh (按钮EX8) and view (按钮EX6) them, put them into the reminder list
 // (按钮EX_微信提醒) and export them as a calendar file (按钮EX_导出日历). A bell before a name marks an
 // event in the reminder list. Enter or a double-click on a row views it; the rows' context menu offers
-// the details and "打开链接". Every action reports with a toast on the main window.
+// the details and "打开链接". Every action reports with a toast on the main window. Above the list, the
+// search row (CompetitionListSearch) filters the events by name, type and link and by their computed
+// phase; a click on a column header sorts them. The selected event is always a row the user sees; rows
+// stand for their event by its name.
 class PersonalEventList : public QWidget
 {
     Q_OBJECT
+
+signals:
+    // An event was saved or deleted here (the calendars' "already yours" marks listen).
+    void eventsChanged();
 
 public:
     // `mainWindow` anchors the page's toasts and questions and owns the editor and the detail window.
     explicit PersonalEventList(QWidget* mainWindow, QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return m_list; }
+    CompetitionListSearch* search() const { return m_search; }
     // The open editor, or null.
     EventEditorWindow* editor() const { return m_editor; }
 
@@ -92,6 +101,7 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QTreeWidget* m_list = nullptr;
+    CompetitionListSearch* m_search = nullptr;
     QPointer<EventEditorWindow> m_editor;
     std::function<void()> m_showStage;
     // Counts the refreshes begun; a worker's rows are shown only when no refresh began after its own.

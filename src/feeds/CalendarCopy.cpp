@@ -7,11 +7,11 @@
 
 #include <QPointer>
 
-void copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competition, const QString& statusText)
+bool copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competition, const QString& statusText)
 {
     if (const QString problem = EventActions::eventNameProblem(competition.name); !problem.isEmpty()) {
         showErrorToast(mainWindow, problem);
-        return;
+        return false;
     }
     if (EventActions::isPersonalEvent(competition.name)) {
         const QPointer<QWidget> owner(mainWindow);
@@ -28,11 +28,12 @@ void copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competiti
                          .blur = 0});
         // The question's event loop runs other handlers meanwhile: the main window may be gone.
         if (!owner || answer != 1)
-            return;
+            return false;
     }
     const ActionOutcome outcome = EventActions::copyCalendarCompetition(competition, statusText);
     if (outcome.ok)
         showSuccessToast(mainWindow, QStringLiteral("赛事添加成功！"));
     else
         showErrorToast(mainWindow, outcome.error);
+    return outcome.ok;
 }

@@ -11,6 +11,7 @@ class QWidget;
 // naming rule) is already in the personal events, the message window asks
 // "该赛事已在我的赛事中，是否用日历中的信息覆盖？" and 取消 leaves everything as it was; then the
 // competition is copied (EventActions::copyCalendarCompetition, `statusText` written when it is a phase)
-// and "赛事添加成功！" or the error is reported. Question and toasts belong to `mainWindow`.
-void copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competition,
+// and "赛事添加成功！" or the error is reported. Question and toasts belong to `mainWindow`. True when
+// the copy was stored.
+bool copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competition,
                           const QString& statusText);

@@ -2,10 +2,14 @@
 
 #include "FeedClient.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+class CompetitionListSearch;
 class CompetitionListSink;
 class QLabel;
 class QPushButton;
@@ -14,9 +18,14 @@ class QTreeWidget;
 // The error toast's text for a calendar that could not be loaded.
 QString feedFailureText(FeedKind kind);
 
-// What the two competition pages share: a heading, the list, a refresh button and a details button.
-// The page hands its list's sink to the feed client, so every load of its feed (start-up or refresh)
-// fills the list.
+// What the two competition pages share: a heading, the list, a refresh button and a details button,
+// and above the list the search row (CompetitionListSearch: search box, phase choice, count) and, while
+// the list shows a calendar kept from an earlier load, the offline banner. The page hands its list's
+// sink to the feed client, so every load of its feed (start-up or refresh) fills the list.
+//
+// Rows whose competition is already one of the user's events carry the mark "已在我的赛事" (by the name
+// rule of the event store). The names are read from grss.ini on a worker, in one pass: after every
+// fill of the list and whenever refreshYourEventMarks() is called.
 class CompetitionListPage : public QWidget
 {
     Q_OBJECT
@@ -24,6 +33,13 @@ class CompetitionListPage : public QWidget
 signals:
     // A refresh has loaded the feed, just before its toast (the home counts listen).
     void refreshed(FeedKind kind);
+    // This page changed the user's events (a copy into 我的赛事); the page's own marks follow.
+    void personalEventsChanged();
+
+public slots:
+    // Reads the user's event names afresh and marks the rows again (a read under way is followed by one
+    // more, so the marks end on the store as it is now).
+    void refreshYourEventMarks();
 
 public:
     ~CompetitionListPage() override;
@@ -32,6 +48,12 @@ public:
     QTreeWidget* list() const { return m_list; }
     QPushButton* refreshButton() const { return m_refreshButton; }
     QPushButton* detailsButton() const { return m_detailsButton; }
+    CompetitionListSearch* search() const { return m_search; }
+    QLabel* offlineBanner() const { return m_offlineBanner; }
+
+    // Shows "离线数据 · 更新于 2026-12-14 12:05" (the time the shown calendar was fetched, in local time)
+    // above the list and moves the list down; std::nullopt hides it.
+    void setOfflineSince(std::optional<QDateTime> fetchedAt);
 
     // Receives the rows of this page's feed; safe to call from any thread.
     std::shared_ptr<CompetitionRowSink> rowSink() const;
@@ -52,6 +74,8 @@ protected:
                         const QString& listName, const QString& refreshName, const QString& detailsName);
 
     void reportInvalidSelection();
+    // The feed index of the selected row's record, or -1 (see selectedFeedIndex).
+    int selectedIndex() const;
 
     // Shared with the loads under way, which may outlive the page.
     const std::shared_ptr<FeedClient> m_feeds;
@@ -59,12 +83,21 @@ protected:
 
 private:
     void finishRefresh(bool loaded);
+    void rowsChanged(std::optional<int> firstNewRow);
+    void applyYourEventMarks(int first = 0);
+    void placeList();
 
     const FeedKind m_kind;
     QLabel* m_heading = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_refreshButton = nullptr;
     QPushButton* m_detailsButton = nullptr;
+    CompetitionListSearch* m_search = nullptr;
+    QLabel* m_offlineBanner = nullptr;
     std::shared_ptr<CompetitionListSink> m_sink;
     bool m_refreshing = false;
+
+    QSet<QString> m_yourEventNames; // nameKey of each of the user's events, as last read
+    bool m_readingNames = false;
+    bool m_namesOutdated = false; // a change came while the names were being read
 };

@@ -30,7 +30,7 @@ DomesticListPage::DomesticListPage(std::shared_ptr<FeedClient> feeds, QWidget* m
 void DomesticListPage::showDetails()
 {
     // The record is read afresh from the stored feed text; an empty name means no valid selection.
-    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedIndex());
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;
@@ -40,17 +40,18 @@ void DomesticListPage::showDetails()
 
 void DomesticListPage::addToPersonalEvents()
 {
-    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedIndex());
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;
     }
-    copyToPersonalEvents(m_mainWindow, sheetOf(competition), statusTextOfCode(competition.status));
+    if (copyToPersonalEvents(m_mainWindow, sheetOf(competition), statusTextOfCode(competition.status)))
+        emit personalEventsChanged();
 }
 
 void DomesticListPage::openSelectedLink()
 {
-    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedRowIndex(list()));
+    const DomesticCompetition competition = m_feeds->domesticCompetitionAt(selectedIndex());
     if (competition.name.isEmpty()) {
         reportInvalidSelection();
         return;

@@ -3,6 +3,8 @@
 #include "DetailCopyText.h"
 #include "ValueLabel.h"
 
+#include <QLabel>
+
 InternationalDetailWindow::InternationalDetailWindow(QWidget* owner)
     : CompetitionDetailWindow(owner, kindName(), QStringLiteral("复制成功！"))
 {
@@ -15,7 +17,9 @@ InternationalDetailWindow::InternationalDetailWindow(QWidget* owner)
     organiserLabel = addBodyField(QStringLiteral("赛事主办"), 2);
     idLabel = addBodyField(QStringLiteral("比赛ID"), 1);
     statusLabel = addBodyField(QStringLiteral("比赛状态"), 1);
-    finishLayout(bodyBottom() + 12);
+    if (!localZoneKeepsBeijingTime())
+        m_localTimeLabel = addNoteLine(QStringLiteral("本地时间"));
+    finishLayout(bodyBottom());
 }
 
 void InternationalDetailWindow::showCompetition(const InternationalCompetition& c)
@@ -30,5 +34,11 @@ void InternationalDetailWindow::showCompetition(const InternationalCompetition& 
     idLabel->setText(c.比赛ID);
     statusLabel->setText(c.比赛状态);
     setDetailCopyText(internationalCopyText(c));
+    const CompetitionTiming timing = timingOfPeriod(c.比赛时间);
+    if (m_localTimeLabel) {
+        const QString local = localPeriodText(timing);
+        m_localTimeLabel->setText(local.isEmpty() ? QStringLiteral("时间未知") : local);
+    }
+    showTiming(timing);
     present();
 }

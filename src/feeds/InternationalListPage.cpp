@@ -34,7 +34,7 @@ InternationalListPage::InternationalListPage(std::shared_ptr<FeedClient> feeds, 
 void InternationalListPage::showDetails()
 {
     // The record is read afresh from the stored feed text; an empty name means no valid selection.
-    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedRowIndex(list()));
+    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedIndex());
     if (competition.比赛名称.isEmpty()) {
         reportInvalidSelection();
         return;
@@ -44,7 +44,7 @@ void InternationalListPage::showDetails()
 
 void InternationalListPage::addToPersonalEvents()
 {
-    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedRowIndex(list()));
+    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedIndex());
     if (competition.比赛名称.isEmpty()) {
         reportInvalidSelection();
         return;
@@ -52,12 +52,13 @@ void InternationalListPage::addToPersonalEvents()
     const CompetitionSheet copy = personalCopyOf(competition);
     // The calendar's status words are not phases: the phase stored is the one its times give now.
     EventTimes times = copy.times;
-    copyToPersonalEvents(m_mainWindow, copy, eventPhase(times));
+    if (copyToPersonalEvents(m_mainWindow, copy, eventPhase(times)))
+        emit personalEventsChanged();
 }
 
 void InternationalListPage::openSelectedLink()
 {
-    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedRowIndex(list()));
+    const InternationalCompetition competition = m_feeds->globalCompetitionAt(selectedIndex());
     if (competition.比赛名称.isEmpty()) {
         reportInvalidSelection();
         return;

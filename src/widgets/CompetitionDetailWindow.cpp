@@ -1,5 +1,6 @@
 #include "CompetitionDetailWindow.h"
 
+#include "Clock.h"
 #include "DetailCopyText.h"
 #include "DialogTitleStrip.h"
 #include "EscapeCloses.h"
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -23,6 +26,8 @@ constexpr int lineHeight = 20;
 constexpr int buttonWidth = 140;
 constexpr int buttonHeight = 36;
 constexpr int linkButtonWidth = 110;
+constexpr int noteSpacing = 10;
+constexpr int millisecondsPerMinute = 60 * 1000;
 
 } // namespace
 
@@ -50,6 +55,12 @@ CompetitionDetailWindow::CompetitionDetailWindow(QWidget* owner, const QString& 
         UiStyle::createAccentButton(QStringLiteral("按钮EX_打开链接"), QStringLiteral("打开链接"), frame());
     connect(m_openLinkButton, &QPushButton::clicked, this, &CompetitionDetailWindow::openLink);
     setTabOrder(m_openLinkButton, m_copyButton);
+
+    // Fires at the next full minute of the wall clock, and is started again each time.
+    m_whenTimer = new QTimer(this);
+    m_whenTimer->setObjectName(QStringLiteral("时间提示计时器"));
+    m_whenTimer->setSingleShot(true);
+    connect(m_whenTimer, &QTimer::timeout, this, &CompetitionDetailWindow::updateWhen);
 }
 
 int CompetitionDetailWindow::fieldHeight(int lines)
@@ -85,12 +96,53 @@ ValueLabel* CompetitionDetailWindow::addBodyField(const QString& caption, int li
     return label;
 }
 
-void CompetitionDetailWindow::finishLayout(int buttonTop)
+QLabel* CompetitionDetailWindow::addNoteLine(const QString& caption)
 {
+    auto* captionLabel = new QLabel(caption, frame());
+    captionLabel->setObjectName(QStringLiteral("说明_") + caption);
+    captionLabel->setProperty("caption", true);
+    captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* text = new QLabel(frame());
+    text->setObjectName(QStringLiteral("标签EX_") + caption);
+    // Read as its text, like a value label, with the caption as what it is.
+    text->setAccessibleDescription(caption);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_noteLines.append(NoteLine{captionLabel, text});
+    return text;
+}
+
+void CompetitionDetailWindow::finishLayout(int contentBottom)
+{
+    if (!m_whenLabel)
+        m_whenLabel = addNoteLine(QStringLiteral("时间提示"));
+    int y = contentBottom + noteSpacing;
+    const int textLeft = margin + captionWidth + 8;
+    for (const NoteLine& line : std::as_const(m_noteLines)) {
+        line.caption->setGeometry(margin, y, captionWidth, fieldHeight(1));
+        line.text->setGeometry(textLeft, y, windowWidth - margin - textLeft, fieldHeight(1));
+        y += fieldHeight(1) + fieldSpacing;
+    }
+    const int buttonTop = y + noteSpacing;
     m_copyButton->setGeometry(windowWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     m_openLinkButton->setGeometry(m_copyButton->x() - 12 - linkButtonWidth, buttonTop, linkButtonWidth,
                                   buttonHeight);
     setFixedSize(windowWidth, buttonTop + buttonHeight + margin);
+}
+
+void CompetitionDetailWindow::showTiming(const CompetitionTiming& timing)
+{
+    m_timing = timing;
+    updateWhen();
+}
+
+void CompetitionDetailWindow::updateWhen()
+{
+    const QString when = whenText(m_timing, Clock::secondsSinceEpoch());
+    m_whenLabel->setText(when.isEmpty() ? QStringLiteral("时间未知") : when);
+    // A few milliseconds past the full minute, so that the minute has turned when it fires.
+    const qint64 intoMinute = QDateTime::currentMSecsSinceEpoch() % millisecondsPerMinute;
+    m_whenTimer->start(int(millisecondsPerMinute - intoMinute) + 5);
 }
 
 QWidget* CompetitionDetailWindow::findOpenNamed(const QString& objectName)

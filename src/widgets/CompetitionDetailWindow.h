@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CompetitionTiming.h"
 #include "WindowFrame.h"
 
 #include <QList>
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class ValueLabel;
 
@@ -15,6 +17,9 @@ class ValueLabel;
 // detailCopyText(). Both report with a success toast on this window. The link button opens the text of
 // the value label 标签EX_比赛链接 in the browser (LinkOpener), or says on this window why it does not.
 // Modeless but kept above the main window, closed by Esc, destroyed when closed.
+//
+// Below the values, the line "时间提示" (标签EX_时间提示) says how far the competition is from now
+// (whenText); it is computed again at every full minute while the window is open.
 class CompetitionDetailWindow : public FramelessWindow
 {
     Q_OBJECT
@@ -33,6 +38,7 @@ public:
 
     // The link button's handler.
     void openLink();
+    QLabel* whenLabel() const { return m_whenLabel; } // 标签EX_时间提示
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,9 +59,16 @@ protected:
     static constexpr int bodyMargin = 24;
     static constexpr int fieldSpacing = 6;
 
-    // Puts the copy button and, left of it, the link button at y and fixes the window's height below
-    // them.
-    void finishLayout(int buttonTop);
+    // Adds a line of a caption and a text below the values (not a value label: it is not copied), named
+    // "标签EX_" + caption. Lines are placed by finishLayout in the order they were added.
+    QLabel* addNoteLine(const QString& caption);
+
+    // Places the note lines and then the line "时间提示" below contentBottom, the copy button and, left
+    // of it, the link button below them, and fixes the window's height.
+    void finishLayout(int contentBottom);
+
+    // Shows how far the competition of these moments is from now, and keeps it current.
+    void showTiming(const CompetitionTiming& timing);
 
 private:
     QLabel* m_titleLabel = nullptr;
@@ -69,6 +82,17 @@ private:
 
     void copyAll();
     void copyValue(const ValueLabel* label);
+    void updateWhen();
+
+    struct NoteLine
+    {
+        QLabel* caption;
+        QLabel* text;
+    };
+    QList<NoteLine> m_noteLines;
+    QLabel* m_whenLabel = nullptr;
+    QTimer* m_whenTimer = nullptr;
+    CompetitionTiming m_timing;
 
     QString m_copiedToast;
     QList<ValueLabel*> m_valueLabels;

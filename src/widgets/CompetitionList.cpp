@@ -1,11 +1,11 @@
 #include "CompetitionList.h"
 
+#include "CompetitionListItem.h"
 #include "UiStyle.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -39,7 +39,8 @@ void setColumns(QTreeWidget* list, std::span<const Column> columns)
         list->setColumnWidth(index++, column.width);
 }
 
-// Shows a cell's full text as a tooltip when the column is too narrow for it.
+// The tooltip of a cell: its full text when the column is too narrow for it, then the row's own tooltip
+// (how far the competition is from now).
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -50,13 +51,20 @@ public:
     {
         if (event->type() != QEvent::ToolTip)
             return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStringList lines;
         const QString text = index.data(Qt::DisplayRole).toString();
-        // Room left for the text once the cell's padding is taken off.
-        const int room = option.rect.width() - 16;
+        // Room left for the text once the cell's padding (and a mark before the name) is taken off.
+        const int decoration = index.data(Qt::DecorationRole).isNull() ? 0 : 20;
+        const int room = option.rect.width() - 16 - decoration;
         if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > room)
-            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
-        else
+            lines << text;
+        const QString when = index.data(Qt::ToolTipRole).toString();
+        if (!when.isEmpty())
+            lines << when;
+        if (lines.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), lines.join(u'\n'), view->viewport(), option.rect);
         return true;
     }
 };
@@ -97,10 +105,24 @@ void setUpCompetitionColumns(QTreeWidget* domestic, QTreeWidget* global, QTreeWi
     setColumns(personal, eventColumns);
 }
 
-int selectedRowIndex(const QTreeWidget* list)
+QTreeWidgetItem* selectedListItem(const QTreeWidget* list)
 {
-    if (!list || !list->selectionModel())
+    if (!list)
+        return nullptr;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    QTreeWidgetItem* item = selected.first();
+    const CompetitionListItem* row = CompetitionListItem::of(item);
+    return row && row->isFilteredOut() ? nullptr : item;
+}
+
+int selectedFeedIndex(const QTreeWidget* list)
+{
+    const QTreeWidgetItem* item = selectedListItem(list);
+    if (!item)
         return -1;
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    bool ok = false;
+    const int index = item->data(0, feedIndexRole).toInt(&ok);
+    return ok ? index : -1;
 }

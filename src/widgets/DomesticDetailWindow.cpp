@@ -32,7 +32,7 @@ DomesticDetailWindow::DomesticDetailWindow(QWidget* owner)
     const int groupHeight = inner + 10;
     m_timesGroup->setGeometry(bodyMargin, groupTop, right - bodyMargin, groupHeight);
 
-    finishLayout(groupTop + groupHeight + 18);
+    finishLayout(groupTop + groupHeight);
 }
 
 void DomesticDetailWindow::showCompetition(const CompetitionSheet& competition)
@@ -46,5 +46,6 @@ void DomesticDetailWindow::showCompetition(const CompetitionSheet& competition)
     m_competitionStartLabel->setText(competition.times.competitionStart);
     m_competitionEndLabel->setText(competition.times.competitionEnd);
     setDetailCopyText(competitionSheetText(competition));
+    showTiming(timingOfTimes(competition.times));
     present();
 }

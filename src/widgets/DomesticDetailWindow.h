@@ -6,7 +6,8 @@
 class QGroupBox;
 
 // The details of a domestic competition (also used for the user's own events): name, link, type and
-// notes, and the four times in the group "赛事时间". The copy button's toast reads "已复制到剪辑版！".
+// notes, and the four times in the group "赛事时间", read in local time for the line "时间提示". The copy
+// button's toast reads "已复制到剪辑版！".
 class DomesticDetailWindow : public CompetitionDetailWindow, public DetailWindowKind<DomesticDetailWindow>
 {
     Q_OBJECT

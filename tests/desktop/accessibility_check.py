@@ -12,6 +12,10 @@ reads roles, names and descriptions the way a screen reader does (pyatspi):
   of the update service is read on the home page;
 - a detail window's value labels are read as their values, with the caption as the description;
 - Enter or a double-click on a list row opens its details, and Esc closes them;
+- typing in a list's search box (reached with Ctrl+F) filters the list: its count reads the rows shown
+  of all rows after each word, a screenshot of the filtered page is kept, and Esc in the box shows
+  every row again;
+- a calendar row copied to 我的赛事 is described as "已在我的赛事";
 - a switch of each settings panel is a check box named by its label, and its accessible "toggle" action
   turns it as a click does: the setting is stored in conf.ini and the check box reads the new state;
 - the window sent away by the exit question's 取消 comes back when a second copy is started from the
@@ -28,6 +32,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 import pyatspi
 
@@ -179,7 +184,83 @@ def describe(accessible):
     return "{} {!r} ({!r})".format(accessible.getRoleName(), accessible.name, accessible.description)
 
 
-def run_checks(pid, first_domestic_name, program_path):
+def folded(text):
+    """A text as the lists' search compares it: compatibility forms unified, case folded."""
+    return unicodedata.normalize("NFKC", text or "").casefold()
+
+
+def domestic_matches(records, query):
+    """How many domestic records the search query finds: each word in the name, type or link."""
+    words = folded(query).split()
+    return sum(1 for r in records
+               if all(w in folded("\n".join(r.get(k) or "" for k in ("name", "type", "link"))) for w in words))
+
+
+def count_reads(main, text):
+    """The showing count label of the current list when it reads text."""
+    return find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == text and showing(a))
+
+
+def shown_count(main):
+    label = find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and re.fullmatch(r"\d+ / \d+", a.name or "")
+                 and showing(a))
+    return label.name if label else None
+
+
+def check_search(main, records, screenshot):
+    """On the domestic page: Ctrl+F, typing, the count, a screenshot, the mark of a copied row, Esc."""
+    total = len(records)
+    everything = "{0} / {0}".format(total)
+    check(wait_for(lambda: count_reads(main, everything), 10) is not None,
+          "the domestic count reads {} (found {!r})".format(everything, shown_count(main)))
+    box = find(main, lambda a: a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT) and a.name == "搜索"
+               and showing(a))
+    if not check(box is not None, "the search box is read as 搜索"):
+        return
+    xdotool("key", "ctrl+f")
+    check(wait_for(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 10) is not None,
+          "Ctrl+F puts the focus in the search box")
+    # Each step types on in the box; the count follows every word.
+    query = ""
+    for typed in ("ctf", " 2027"):
+        query += typed
+        xdotool("type", "--delay", 60, typed)
+        expected = "{} / {}".format(domestic_matches(records, query), total)
+        check(wait_for(lambda: count_reads(main, expected), 10) is not None,
+              "after typing {!r} the count reads {} (found {!r})".format(query, expected, shown_count(main)))
+    target = [r["name"] for r in records if domestic_matches([r], query)]
+    if not check(len(target) == 1, "the search {!r} finds one sample competition".format(query)):
+        return
+    name = target[0]
+    cell = wait_for(lambda: find(main, lambda a: a.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
+                                 and a.name == name and showing(a), into_lists=True), 10)
+    if not check(cell is not None, "the filtered list shows " + name):
+        return
+    screenshot.parent.mkdir(parents=True, exist_ok=True)
+    taken = subprocess.run(["import", "-window", "root", str(screenshot)], capture_output=True)
+    check(taken.returncode == 0 and screenshot.stat().st_size > 0,
+          "a screenshot of the filtered list is kept at {}".format(screenshot))
+
+    # The row is not one of the user's events yet; once copied it says so.
+    check(cell.description != "已在我的赛事", "before the copy the row is not described as 已在我的赛事")
+    click(cell)
+    add = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "添加到我的赛事" and showing(a))
+    if check(add is not None, "the button 添加到我的赛事 is there"):
+        add.queryAction().doAction(action_named(add, "press") or 0)
+        marked = wait_for(lambda: find(main, lambda a: a.name == name and a.description == "已在我的赛事"
+                                       and showing(a), into_lists=True), 10)
+        check(marked is not None, "the copied row is described as 已在我的赛事")
+
+    # Esc in the box clears the search: every row shows again.
+    click(box)
+    check(wait_for(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 10) is not None,
+          "a click puts the focus back in the search box")
+    xdotool("key", "Escape")
+    check(wait_for(lambda: count_reads(main, everything), 10) is not None,
+          "Esc in the search box shows every row again (found {!r})".format(shown_count(main)))
+
+
+def run_checks(pid, first_domestic_name, program_path, records, screenshot):
     app = wait_for(lambda: application(pid), 20)
     if not check(app is not None, "the program is on the accessibility bus"):
         return
@@ -229,6 +310,8 @@ def run_checks(pid, first_domestic_name, program_path):
     xdotool("key", "Escape")
     check(wait_for(lambda: window_named(app, DETAIL_TITLE) is None, 10) is not None,
           "Esc closes the detail window")
+
+    check_search(main, records, screenshot)
 
     check_switches(main, program_path)
 
@@ -303,10 +386,13 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--demo-server", required=True)
+    parser.add_argument("--screenshot", default="desktop-search.png",
+                        help="where the screenshot of the filtered list goes")
     args = parser.parse_args(argv)
 
     with open(FIXTURES / "CN.json", encoding="utf-8") as f:
-        first_domestic_name = json.load(f)["data"]["result"][0]["name"]
+        records = json.load(f)["data"]["result"]
+    first_domestic_name = records[0]["name"]
 
     work = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-a11y-"))
     processes = []
@@ -321,7 +407,8 @@ def main(argv):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         program = subprocess.Popen([str(program_path)], env=env)
         processes.append(program)
-        run_checks(program.pid, first_domestic_name, program_path)
+        run_checks(program.pid, first_domestic_name, program_path, records,
+                   pathlib.Path(args.screenshot).resolve())
         check(program.poll() is None, "the program is still running")
     finally:
         for process in reversed(processes):

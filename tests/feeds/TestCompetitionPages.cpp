@@ -43,7 +43,7 @@ QStringList rowTexts(const QTreeWidget* list, int row)
 void selectRow(QTreeWidget* list, int row)
 {
     list->setCurrentItem(list->topLevelItem(row));
-    ASSERT_EQ(selectedRowIndex(list), row);
+    ASSERT_EQ(selectedFeedIndex(list), row);
 }
 
 int openWindowsNamed(const QString& name)
@@ -592,7 +592,7 @@ TEST_P(RowActivationTest, OpensTheRowsDetailsAboveTheMainWindowAndEscClosesThem)
 
     const QPointer<DomesticDetailWindow> closing(detail);
     QTest::keyClick(detail, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return closing.isNull(); }, 2000));
     EXPECT_EQ(DomesticDetailWindow::findOpen(), nullptr);
 }
 

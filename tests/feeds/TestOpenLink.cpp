@@ -306,7 +306,7 @@ TEST_F(OpenLinkTest, RowMenusActOnTheRowUnderThePointerOrTheCurrentRow)
         const QPoint onRow2 = list->visualItemRect(list->topLevelItem(2)).center();
         rightClick(list->viewport(), onRow2);
         ASSERT_TRUE(waitFor([&] { return rowMenu(list) != nullptr; }, 2000));
-        EXPECT_EQ(selectedRowIndex(list), 2);
+        EXPECT_EQ(selectedFeedIndex(list), 2);
         EXPECT_EQ(actionTexts(rowMenu(list)), c.items);
         trigger(rowMenu(list), u"打开链接"_s);
         EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(links[2])});
@@ -321,7 +321,7 @@ TEST_F(OpenLinkTest, RowMenusActOnTheRowUnderThePointerOrTheCurrentRow)
             list->setCurrentItem(list->topLevelItem(0));
             pressKey(list, key.key, key.modifiers);
             ASSERT_TRUE(waitFor([&] { return rowMenu(list) != nullptr; }, 2000));
-            EXPECT_EQ(selectedRowIndex(list), 0);
+            EXPECT_EQ(selectedFeedIndex(list), 0);
             trigger(rowMenu(list), u"打开链接"_s);
         }
         EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(links[2]), QUrl(links[0]), QUrl(links[0])}));

@@ -51,6 +51,8 @@ QList<EventRow> EventActions::readEventRows()
     QList<std::pair<QString, QString>> changedPhases;
     for (const PersonalEvent& event : events) {
         EventRow row{event.name, event.times, {}, reminded.contains(nameKey(event.name))};
+        row.type = event.比赛类型;
+        row.link = event.比赛链接;
         // eventPhase turns the times it is given into their canonical forms; the row keeps the stored
         // texts.
         EventTimes canonical = event.times;

@@ -15,13 +15,16 @@
 inline const QString statusUnknownText = QStringLiteral("信息暂缺");
 
 // One row of the personal list: the name, the four times exactly as stored, the phase computed now
-// ("" when none can be placed) and whether the event is in the reminder list.
+// ("" when none can be placed), whether the event is in the reminder list, and its type and link (which
+// the list's search looks at).
 struct EventRow
 {
     QString name;
     EventTimes times;
     QString status;
     bool reminded = false;
+    QString type = {};
+    QString link = {};
 
     bool operator==(const EventRow&) const = default;
 };

@@ -111,6 +111,16 @@ QStringList globalRow(const InternationalCompetition& c)
     return {c.比赛名称, c.比赛时间, c.比赛形式, c.比赛状态};
 }
 
+QStringList domesticSearchTexts(const DomesticCompetition& c)
+{
+    return {c.type, c.link};
+}
+
+QStringList globalSearchTexts(const InternationalCompetition& c)
+{
+    return {c.比赛形式, c.赛事主办, c.比赛链接};
+}
+
 bool FeedClient::loadDomesticFeed()
 {
     return loadFeed(FeedKind::Domestic);
@@ -153,11 +163,12 @@ bool FeedClient::loadFeed(FeedKind kind)
         body = QByteArray();
         utf8 = decodeResponseUtf8(std::move(decoded));
     }
-    // The rows need a few fields of each record; the detail windows parse the stored text afresh.
-    static const std::vector<std::string_view> domesticRowKeys = {"data", "size", "result", "name",  "bmks",
-                                                                  "bmjz", "bsks", "bsjs",   "status"};
+    // The rows need a few fields of each record (those shown and those searched); the detail windows
+    // parse the stored text afresh.
+    static const std::vector<std::string_view> domesticRowKeys = {
+        "data", "size", "result", "name", "bmks", "bmjz", "bsks", "bsjs", "status", "type", "link"};
     static const std::vector<std::string_view> globalRowKeys = {"比赛名称", "比赛时间", "比赛形式",
-                                                                "比赛状态"};
+                                                                "比赛状态", "赛事主办", "比赛链接"};
     JsonDocument document;
     const bool ok = !bodyEmpty && document.parseUtf8(utf8, domestic ? domesticRowKeys : globalRowKeys);
     storeText(kind, ok ? utf8 : QByteArray());
@@ -177,15 +188,25 @@ bool FeedClient::deliverRows(FeedKind kind, CompetitionRowSink* sink, const Json
     const int rowCount = domestic ? domesticRowCount(document) : globalRowCount;
     sink->clearRows();
     QList<QStringList> batch;
+    QList<QStringList> searchTexts;
     batch.reserve(std::min(rowCount, rowBatchSize));
+    searchTexts.reserve(std::min(rowCount, rowBatchSize));
     for (int i = 0; i < rowCount; ++i) {
-        batch.append(domestic ? domesticRow(domesticCompetitionIn(document, i))
-                              : globalRow(globalCompetitionIn(document, i)));
+        if (domestic) {
+            const DomesticCompetition competition = domesticCompetitionIn(document, i);
+            batch.append(domesticRow(competition));
+            searchTexts.append(domesticSearchTexts(competition));
+        } else {
+            const InternationalCompetition competition = globalCompetitionIn(document, i);
+            batch.append(globalRow(competition));
+            searchTexts.append(globalSearchTexts(competition));
+        }
         if (batch.size() == rowBatchSize || i == rowCount - 1) {
             if (stopRequested())
                 return false;
-            sink->appendRows(batch);
+            sink->appendSearchableRows(batch, searchTexts);
             batch.clear();
+            searchTexts.clear();
         }
     }
     return true;

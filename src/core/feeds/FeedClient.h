@@ -25,6 +25,13 @@ public:
     virtual ~CompetitionRowSink() = default;
     virtual void clearRows() = 0;
     virtual void appendRows(const QList<QStringList>& rows) = 0; // called in batches, in row order
+    // The rows with the texts that the lists' search looks at besides the name (searchTexts[i] belongs
+    // to rows[i]): what the feed loads deliver. By default the search texts are let go.
+    virtual void appendSearchableRows(const QList<QStringList>& rows, const QList<QStringList>& searchTexts)
+    {
+        Q_UNUSED(searchTexts);
+        appendRows(rows);
+    }
 };
 
 // Reading records out of a parsed feed. A record that is not there comes back with all texts empty.
@@ -40,6 +47,10 @@ int domesticRowCount(const JsonDocument& document);
 // international 比赛名称, 比赛时间, 比赛形式 and 比赛状态 as given.
 QStringList domesticRow(const DomesticCompetition& competition);
 QStringList globalRow(const InternationalCompetition& competition);
+// The texts besides the name that the lists' search looks at: domestic type and link; international
+// 比赛形式, 赛事主办 and 比赛链接.
+QStringList domesticSearchTexts(const DomesticCompetition& competition);
+QStringList globalSearchTexts(const InternationalCompetition& competition);
 
 // Downloads and decodes the two competition calendars, keeps their JSON texts and hands their rows to
 // the lists. One instance for the process.
