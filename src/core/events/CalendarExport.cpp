@@ -1,8 +1,12 @@
 #include "CalendarExport.h"
 
+#include "EventStore.h"
 #include "EventTimes.h"
+#include "ProfileFile.h"
 
 #include <QCryptographicHash>
+#include <QTimeZone>
+#include <QUrl>
 
 namespace {
 constexpr qsizetype foldOctets = 75;
@@ -51,17 +55,32 @@ void appendLine(QByteArray& out, const QString& line)
     out.append("\r\n");
 }
 
-QString localTime(const QDateTime& moment)
+// A local wall-clock time as UTC, through the zone database's rules for the system's zone (an invalid
+// zone, which a system without zone data gives, leaves the conversion to the C library).
+QString utcText(const QDateTime& moment, const QTimeZone& zone)
 {
-    return moment.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    const QDateTime utc =
+        zone.isValid() ? QDateTime(moment.date(), moment.time(), zone).toUTC() : moment.toUTC();
+    return utc.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
-QString uidOf(const QString& name, const char* window)
+// The link as a URI value when it is an http or https address with a host; "" otherwise.
+QString webAddress(const QString& link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString uidOf(const QString& name, const char* kind)
 {
     const QByteArray digest =
-        QCryptographicHash::hash(name.toCaseFolded().toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QString::fromLatin1(digest) + QLatin1Char('-') + QLatin1String(window) +
-           QStringLiteral("@vantrel");
+        QCryptographicHash::hash(nameKey(name).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QString::fromLatin1(digest) + QLatin1Char('-') + QLatin1String(kind) + QStringLiteral("@vantrel");
 }
 
 QString descriptionOf(const CalendarExport::Event& event)
@@ -76,34 +95,57 @@ QString descriptionOf(const CalendarExport::Event& event)
     return lines.join(QLatin1Char('\n'));
 }
 
-struct Window
+// One VEVENT of an event: the two registration marks and the competition.
+struct Entry
 {
-    const char* id;
-    QString summarySuffix;
+    const char* kind;
+    QString summary;
     QDateTime start;
-    QDateTime end;
+    QDateTime end; // invalid: none
+    bool alarm;
 };
 
-QList<Window> windowsOf(const CalendarExport::Event& event)
+QList<Entry> entriesOf(const CalendarExport::Event& event)
 {
     const auto moments = event.times.moments();
-    return {{"registration", QStringLiteral("（报名）"), moments[0], moments[1]},
-            {"competition", QStringLiteral("（比赛）"), moments[2], moments[3]}};
+    QList<Entry> entries;
+    const auto mark = [](const QDateTime& at) {
+        return at.addSecs(qint64(CalendarExport::registrationMarkMinutes) * 60);
+    };
+    if (isReadableMoment(moments[0]))
+        entries.append({"registration-start", event.name + QStringLiteral(" 报名开始"), moments[0],
+                        mark(moments[0]), false});
+    if (isReadableMoment(moments[1]))
+        entries.append({"registration-end", event.name + QStringLiteral(" 报名截止"), moments[1],
+                        mark(moments[1]), false});
+    if (isReadableMoment(moments[2])) {
+        const bool ends = isReadableMoment(moments[3]) && moments[3] >= moments[2];
+        entries.append({"competition", event.name + QStringLiteral("（比赛）"), moments[2],
+                        ends ? moments[3] : QDateTime(), true});
+    }
+    return entries;
 }
 } // namespace
+
+QList<CalendarExport::Event> CalendarExport::storedEvents()
+{
+    QList<Event> events;
+    for (const PersonalEvent& event : EventStore::readAllEvents())
+        events.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.times});
+    return events;
+}
 
 int CalendarExport::windowCount(const QList<Event>& events)
 {
     int count = 0;
-    for (const Event& event : events) {
-        for (const Window& window : windowsOf(event))
-            count += isReadableMoment(window.start) ? 1 : 0;
-    }
+    for (const Event& event : events)
+        count += int(entriesOf(event).size());
     return count;
 }
 
 QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateTime& stamp)
 {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     QByteArray out;
     appendLine(out, QStringLiteral("BEGIN:VCALENDAR"));
     appendLine(out, QStringLiteral("VERSION:2.0"));
@@ -113,20 +155,27 @@ QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateT
     const QString stampText = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     for (const Event& event : events) {
         const QString description = descriptionOf(event);
-        for (const Window& window : windowsOf(event)) {
-            const QDateTime& start = window.start;
-            if (!isReadableMoment(start))
-                continue;
-            const QDateTime& end = window.end;
+        const QString url = webAddress(event.link);
+        for (const Entry& entry : entriesOf(event)) {
             appendLine(out, QStringLiteral("BEGIN:VEVENT"));
-            appendLine(out, QStringLiteral("UID:") + uidOf(event.name, window.id));
+            appendLine(out, QStringLiteral("UID:") + uidOf(event.name, entry.kind));
             appendLine(out, QStringLiteral("DTSTAMP:") + stampText);
-            appendLine(out, QStringLiteral("DTSTART:") + localTime(start));
-            if (isReadableMoment(end) && end >= start)
-                appendLine(out, QStringLiteral("DTEND:") + localTime(end));
-            appendLine(out, QStringLiteral("SUMMARY:") + escapedText(event.name + window.summarySuffix));
+            appendLine(out, QStringLiteral("DTSTART:") + utcText(entry.start, zone));
+            if (entry.end.isValid())
+                appendLine(out, QStringLiteral("DTEND:") + utcText(entry.end, zone));
+            appendLine(out, QStringLiteral("SUMMARY:") + escapedText(entry.summary));
             if (!description.isEmpty())
                 appendLine(out, QStringLiteral("DESCRIPTION:") + escapedText(description));
+            if (!url.isEmpty())
+                appendLine(out, QStringLiteral("URL:") + url);
+            if (entry.alarm) {
+                appendLine(out, QStringLiteral("BEGIN:VALARM"));
+                appendLine(out, QStringLiteral("ACTION:DISPLAY"));
+                appendLine(out, QStringLiteral("DESCRIPTION:") +
+                                    escapedText(event.name + QStringLiteral(" 比赛即将开始")));
+                appendLine(out, QStringLiteral("TRIGGER:-PT1H"));
+                appendLine(out, QStringLiteral("END:VALARM"));
+            }
             appendLine(out, QStringLiteral("END:VEVENT"));
         }
     }

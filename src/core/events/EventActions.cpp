@@ -5,6 +5,7 @@
 #include "EventStore.h"
 #include "ProfileFile.h"
 #include "StatusTexts.h"
+#include "SubscriptionFile.h"
 #include "TextExtract.h"
 
 #include <QSet>
@@ -61,6 +62,9 @@ QList<EventRow> EventActions::readEventRows()
         rows.append(row);
     }
     EventStore::writeEventStatuses(changedPhases);
+    // Brings the calendar file up to the store (written only when the events differ from it), also
+    // when grss.ini was changed by other means or the file is not there yet.
+    SubscriptionFile::update();
     return rows;
 }
 
@@ -182,6 +186,7 @@ ActionOutcome EventActions::saveEditedEvent(const EditorFields& fields, const QS
     }
     if (!EventStore::saveEvent(event, moving ? oldName : QString()))
         return failed();
+    SubscriptionFile::update(); // a calendar file that cannot be written does not fail the save
     return {true, {}};
 }
 
@@ -204,6 +209,7 @@ ActionOutcome EventActions::copyCalendarCompetition(const CompetitionSheet& comp
     sheet.name = name;
     written = written && EventStore::writeEventSheet(name, competitionSheetText(sheet));
     written = written && ReminderList::updateIfListed(name, ReminderList::reminderTimesOf(competition.times));
+    SubscriptionFile::update();
     if (!written)
         return {false, QStringLiteral("赛事添加失败！")};
     return {true, {}};
@@ -214,6 +220,7 @@ bool EventActions::deleteEvent(const QString& name)
     const bool removed = EventStore::removeEvent(name);
     // Whatever became of the reminder-list section, the user is told what became of the event.
     ReminderList::remove(name);
+    SubscriptionFile::update();
     return removed;
 }
 
