@@ -2,8 +2,10 @@
 
 #include "AppPaths.h"
 #include "EventStore.h"
+#include "FeedCache.h"
 #include "ProfileFile.h"
 #include "SettingsStore.h"
+#include "SubscriptionFile.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -58,6 +60,17 @@ bool writeOnce(int thread, std::int64_t write)
     case Store::Plain:
         return ProfileFile(AppPaths::dataFile(plainFileName))
             .writeValue(plainSection(thread, unit), plainKey, value);
+    case Store::Cache:
+        return FeedCache::store(cacheFileName(thread), value.toUtf8(),
+                                QDateTime::fromSecsSinceEpoch(cacheFetchedAt(write), Qt::UTC));
+    case Store::Subscription: {
+        // The save of an event, then the calendar file, as the event actions do.
+        PersonalEvent event;
+        event.name = subscriptionEventName(thread, unit);
+        event.比赛类型 = value;
+        event.times.competitionStart = subscriptionStart;
+        return EventStore::saveEvent(event) && SubscriptionFile::update();
+    }
     }
     return false;
 }
