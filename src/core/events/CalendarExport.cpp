@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QTimeZone>
 #include <QUrl>
+#include <array>
+#include <optional>
 
 namespace {
 constexpr qsizetype foldOctets = 75;
@@ -55,13 +57,23 @@ void appendLine(QByteArray& out, const QString& line)
     out.append("\r\n");
 }
 
-// A local wall-clock time as UTC, through the zone database's rules for the system's zone (an invalid
-// zone, which a system without zone data gives, leaves the conversion to the C library).
-QString utcText(const QDateTime& moment, const QTimeZone& zone)
+// A wall-clock time of the system's zone as a moment in UTC, through the zone database's rules for
+// that zone (an invalid zone, which a system without zone data gives, leaves the conversion to the C
+// library). A time skipped by a change to daylight saving time counts as that many seconds after the
+// start of its day, as the event times are read everywhere.
+QDateTime utcMoment(const WallClockTime& wall, const QTimeZone& zone)
 {
-    const QDateTime utc =
-        zone.isValid() ? QDateTime(moment.date(), moment.time(), zone).toUTC() : moment.toUTC();
-    return utc.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QDateTime moment =
+        zone.isValid() ? QDateTime(wall.date, wall.time, zone) : QDateTime(wall.date, wall.time);
+    if (!moment.isValid())
+        moment = (zone.isValid() ? wall.date.startOfDay(zone) : wall.date.startOfDay())
+                     .addSecs(wall.time.msecsSinceStartOfDay() / 1000);
+    return moment.toUTC();
+}
+
+QString utcText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
 // The link as a URI value when it is an http or https address with a host; "" otherwise.
@@ -76,11 +88,11 @@ QString webAddress(const QString& link)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QString uidOf(const QString& name, const char* kind)
+// The first part of the UIDs of an event's entries: derived from its name by the store's naming rule.
+QString uidStem(const QString& name)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(nameKey(name).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QString::fromLatin1(digest) + QLatin1Char('-') + QLatin1String(kind) + QStringLiteral("@vantrel");
+    return QString::fromLatin1(
+        QCryptographicHash::hash(nameKey(name).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
 QString descriptionOf(const CalendarExport::Event& event)
@@ -100,28 +112,32 @@ struct Entry
 {
     const char* kind;
     QString summary;
-    QDateTime start;
-    QDateTime end; // invalid: none
+    QDateTime start; // UTC
+    QDateTime end;   // UTC; invalid: none
     bool alarm;
 };
 
-QList<Entry> entriesOf(const CalendarExport::Event& event)
+QList<Entry> entriesOf(const CalendarExport::Event& event, const QTimeZone& zone)
 {
-    const auto moments = event.times.moments();
+    std::array<std::optional<QDateTime>, EventTimes::count> moments;
+    for (int i = 0; i < EventTimes::count; ++i) {
+        if (const std::optional<WallClockTime> wall = eventWallClock(event.times[i]))
+            moments[size_t(i)] = utcMoment(*wall, zone);
+    }
     QList<Entry> entries;
     const auto mark = [](const QDateTime& at) {
         return at.addSecs(qint64(CalendarExport::registrationMarkMinutes) * 60);
     };
-    if (isReadableMoment(moments[0]))
-        entries.append({"registration-start", event.name + QStringLiteral(" 报名开始"), moments[0],
-                        mark(moments[0]), false});
-    if (isReadableMoment(moments[1]))
-        entries.append({"registration-end", event.name + QStringLiteral(" 报名截止"), moments[1],
-                        mark(moments[1]), false});
-    if (isReadableMoment(moments[2])) {
-        const bool ends = isReadableMoment(moments[3]) && moments[3] >= moments[2];
-        entries.append({"competition", event.name + QStringLiteral("（比赛）"), moments[2],
-                        ends ? moments[3] : QDateTime(), true});
+    if (moments[0])
+        entries.append({"registration-start", event.name + QStringLiteral(" 报名开始"), *moments[0],
+                        mark(*moments[0]), false});
+    if (moments[1])
+        entries.append({"registration-end", event.name + QStringLiteral(" 报名截止"), *moments[1],
+                        mark(*moments[1]), false});
+    if (moments[2]) {
+        const bool ends = moments[3] && *moments[3] >= *moments[2];
+        entries.append({"competition", event.name + QStringLiteral("（比赛）"), *moments[2],
+                        ends ? *moments[3] : QDateTime(), true});
     }
     return entries;
 }
@@ -137,9 +153,10 @@ QList<CalendarExport::Event> CalendarExport::storedEvents()
 
 int CalendarExport::windowCount(const QList<Event>& events)
 {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     int count = 0;
     for (const Event& event : events)
-        count += int(entriesOf(event).size());
+        count += int(entriesOf(event, zone).size());
     return count;
 }
 
@@ -147,6 +164,7 @@ QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateT
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     QByteArray out;
+    out.reserve(512 + events.size() * 1024); // about what an event with its three entries takes
     appendLine(out, QStringLiteral("BEGIN:VCALENDAR"));
     appendLine(out, QStringLiteral("VERSION:2.0"));
     appendLine(out, QStringLiteral("PRODID:-//Vantrel//Vantrel//ZH"));
@@ -156,13 +174,15 @@ QByteArray CalendarExport::calendarText(const QList<Event>& events, const QDateT
     for (const Event& event : events) {
         const QString description = descriptionOf(event);
         const QString url = webAddress(event.link);
-        for (const Entry& entry : entriesOf(event)) {
+        const QString stem = uidStem(event.name);
+        for (const Entry& entry : entriesOf(event, zone)) {
             appendLine(out, QStringLiteral("BEGIN:VEVENT"));
-            appendLine(out, QStringLiteral("UID:") + uidOf(event.name, entry.kind));
+            appendLine(out, QStringLiteral("UID:") + stem + QLatin1Char('-') + QLatin1String(entry.kind) +
+                                QStringLiteral("@vantrel"));
             appendLine(out, QStringLiteral("DTSTAMP:") + stampText);
-            appendLine(out, QStringLiteral("DTSTART:") + utcText(entry.start, zone));
+            appendLine(out, QStringLiteral("DTSTART:") + utcText(entry.start));
             if (entry.end.isValid())
-                appendLine(out, QStringLiteral("DTEND:") + utcText(entry.end, zone));
+                appendLine(out, QStringLiteral("DTEND:") + utcText(entry.end));
             appendLine(out, QStringLiteral("SUMMARY:") + escapedText(entry.summary));
             if (!description.isEmpty())
                 appendLine(out, QStringLiteral("DESCRIPTION:") + escapedText(description));

@@ -6,19 +6,48 @@
 #include "DataFiles.h"
 #include "FileSystem.h"
 
+#include <QByteArrayView>
 #include <QMutexLocker>
+#include <optional>
 
 namespace {
-// The calendar text without its DTSTAMP lines, which change with every export of the same events.
-QByteArray withoutStamps(const QByteArray& text)
+// Walks the lines of a calendar text that are not DTSTAMP lines, which change with every export of the
+// same events.
+class LinesWithoutStamps
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QByteArray& line : text.split('\n')) {
-        if (!line.startsWith("DTSTAMP:"))
-            out += line + '\n';
+public:
+    explicit LinesWithoutStamps(QByteArrayView text) : m_text(text) {}
+
+    // The next line with its line end, or std::nullopt at the end of the text.
+    std::optional<QByteArrayView> next()
+    {
+        while (m_pos < m_text.size()) {
+            const qsizetype lineEnd = m_text.indexOf('\n', m_pos);
+            const qsizetype end = lineEnd < 0 ? m_text.size() : lineEnd + 1;
+            const QByteArrayView line = m_text.sliced(m_pos, end - m_pos);
+            m_pos = end;
+            if (!line.startsWith("DTSTAMP:"))
+                return line;
+        }
+        return std::nullopt;
     }
-    return out;
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+};
+
+bool sameWithoutStamps(QByteArrayView a, QByteArrayView b)
+{
+    LinesWithoutStamps left(a), right(b);
+    for (;;) {
+        const std::optional<QByteArrayView> l = left.next();
+        const std::optional<QByteArrayView> r = right.next();
+        if (!l || !r)
+            return !l && !r;
+        if (*l != *r)
+            return false;
+    }
 }
 } // namespace
 
@@ -33,8 +62,7 @@ bool SubscriptionFile::update()
     QMutexLocker lock(&fileMutex(file));
     AppPaths::createDataDirectory();
     const QByteArray text = CalendarExport::calendarText(CalendarExport::storedEvents(), Clock::now());
-    if (FileSystem::kindOf(file) == FileSystem::Kind::File &&
-        withoutStamps(readFileBytes(file)) == withoutStamps(text))
+    if (FileSystem::kindOf(file) == FileSystem::Kind::File && sameWithoutStamps(readFileBytes(file), text))
         return true;
     return writeFileAtomically(file, text);
 }
