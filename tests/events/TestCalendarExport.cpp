@@ -389,22 +389,26 @@ TEST_F(SubscriptionTest, FollowsEverySaveCopyRenameAndDelete)
     EXPECT_EQ(SubscriptionFile::path(), program.dataPath(u"vantrel.ics"_s));
 }
 
-// Filling the list brings the file up to the store when the events were changed by other means (or
-// the file is new), and otherwise writes nothing: a file differing only in its DTSTAMP stays.
-TEST_F(SubscriptionTest, TheListFillWritesOnlyWhatChanged)
+// Filling the list makes the file when it is missing, from what the store holds then, and otherwise
+// leaves it to the actions: it is not read and compared on every look at the list.
+TEST_F(SubscriptionTest, TheListFillMakesAMissingFile)
 {
     EventActions::readEventRows();
+    ASSERT_TRUE(QFile::exists(SubscriptionFile::path()));
     EXPECT_EQ(summaries(), QStringList());
     ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"甲"_s)).ok);
     const QByteArray saved = subscription();
 
     Clock::setFixedNowForTesting(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+    ASSERT_TRUE(EventStore::writeEventField(u"甲"_s, u"比赛开始"_s, u"2026年03月21日 10:00"_s));
     EventActions::readEventRows();
     EXPECT_EQ(subscription(), saved);
 
-    ASSERT_TRUE(EventStore::writeEventField(u"甲"_s, u"比赛开始"_s, u"2026年03月21日 10:00"_s));
+    ASSERT_TRUE(QFile::remove(SubscriptionFile::path()));
     EventActions::readEventRows();
-    EXPECT_NE(subscription(), saved);
+    EXPECT_EQ(summaries(), entriesOf(u"甲"_s));
+    EXPECT_EQ(valuesOf(subscription(), u"DTSTART"_s).value(2),
+              QDateTime(QDate(2026, 3, 21), QTime(10, 0)).toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s));
     EXPECT_EQ(valuesOf(subscription(), u"DTSTAMP"_s).value(0),
               Clock::now().toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s));
 }

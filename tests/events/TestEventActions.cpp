@@ -286,11 +286,11 @@ TEST_F(EventActionsTest, ReadEventRowsCreatesAMissingDataFolderAndRewritesOnlyCh
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].status, u"比赛已结束"_s);
     EXPECT_EQ(rows[1].status, u"比赛进行中"_s);
-    // Only the event whose stored phase was not right is written, and the calendar file, which did not
-    // hold the events yet; a second fill writes nothing.
-    EXPECT_EQ(writes, 2);
+    // Only the event whose stored phase was not right is written (the calendar file was made by the
+    // first fill and follows the actions, not the fills); a second fill writes nothing.
+    EXPECT_EQ(writes, 1);
     EventActions::readEventRows();
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(writes, 1);
     setAtomicWriteHookForTesting(nullptr);
 }
 

@@ -62,9 +62,10 @@ QList<EventRow> EventActions::readEventRows()
         rows.append(row);
     }
     EventStore::writeEventStatuses(changedPhases);
-    // Brings the calendar file up to the store (written only when the events differ from it), also
-    // when grss.ini was changed by other means or the file is not there yet.
-    SubscriptionFile::update();
+    // The calendar file follows the changes made by the actions below; the fill makes it when it is not
+    // there yet (a first start, a removed file). Comparing it with the events on every fill would cost
+    // an export of them all each time the list is looked at.
+    SubscriptionFile::makeIfMissing();
     return rows;
 }
 

@@ -66,3 +66,11 @@ bool SubscriptionFile::update()
         return true;
     return writeFileAtomically(file, text);
 }
+
+bool SubscriptionFile::makeIfMissing()
+{
+    // A look at the path costs nothing beside the export update() makes to compare.
+    if (FileSystem::kindOf(path()) != FileSystem::Kind::Missing)
+        return true;
+    return update();
+}

@@ -16,4 +16,8 @@ QString path();
 // one holds what the store holds. False when the file could not be written.
 bool update();
 
+// update() when there is no file at the path yet; true when there is one. For the list fill, which runs
+// on every look at the events: the file is made on the first, and kept current by the changes after it.
+bool makeIfMissing();
+
 } // namespace SubscriptionFile
