@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         const long idle = statusKiB("VmRSS");
         if (!resetPeak())
             std::fprintf(stderr, "cannot reset VmHWM; the peak includes the set-up\n");
-        const bool loaded = feeds.loadDomesticFeed();
+        const bool loaded = feeds.loadDomesticFeed().fetched;
         const long peak = statusKiB("VmHWM");
         const long after = statusKiB("VmRSS");
         const double bodyMiB = double(bodySize) / (1024.0 * 1024.0);

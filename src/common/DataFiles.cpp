@@ -55,19 +55,33 @@ void callHook(const QString& temporaryPath)
 
 bool writeFileAtomically(const QString& path, const QByteArray& data)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    const FileSystem::Kind existing = FileSystem::kindOf(target);
+    StagedWrite write(path);
+    return write.prepare(data) && write.commit();
+}
+
+StagedWrite::StagedWrite(const QString& path) : m_target(QFileInfo(path).absoluteFilePath()) {}
+
+StagedWrite::~StagedWrite()
+{
+    discard();
+}
+
+bool StagedWrite::prepare(const QByteArray& data)
+{
+    if (isPrepared())
+        return false;
+    const FileSystem::Kind existing = FileSystem::kindOf(m_target);
     if (existing == FileSystem::Kind::Folder)
         return false;
     // A new file is private to the user; a replaced one keeps its permissions.
     const int permissions =
-        existing == FileSystem::Kind::File ? FileSystem::permissionsOf(target).value_or(0600) : 0600;
+        existing == FileSystem::Kind::File ? FileSystem::permissionsOf(m_target).value_or(0600) : 0600;
 
     QString temporaryPath;
     FileSystem::NewFile file;
     bool created = false;
     for (int attempt = 0; attempt < 16 && !created; ++attempt) {
-        temporaryPath = temporaryPathIn(QFileInfo(target).absolutePath());
+        temporaryPath = temporaryPathIn(QFileInfo(m_target).absolutePath());
         markInFlight(temporaryPath, true);
         const FileSystem::NewFile::Created result = file.create(temporaryPath, permissions);
         created = result == FileSystem::NewFile::Created::Ok;
@@ -80,14 +94,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& data)
         return false;
     bool ok = file.write(data.constData(), data.size());
     ok = file.finish() && ok;
-    if (ok) {
-        callHook(temporaryPath);
-        ok = FileSystem::replaceFile(temporaryPath, target);
-    }
-    if (!ok)
+    if (!ok) {
         FileSystem::removeFile(temporaryPath);
-    markInFlight(temporaryPath, false);
-    return ok;
+        markInFlight(temporaryPath, false);
+        return false;
+    }
+    m_temporaryPath = temporaryPath;
+    return true;
+}
+
+bool StagedWrite::commit()
+{
+    if (!isPrepared())
+        return false;
+    callHook(m_temporaryPath);
+    const bool ok = FileSystem::replaceFile(m_temporaryPath, m_target);
+    if (ok) {
+        markInFlight(m_temporaryPath, false);
+        m_temporaryPath.clear();
+        return true;
+    }
+    discard();
+    return false;
+}
+
+void StagedWrite::discard()
+{
+    if (!isPrepared())
+        return;
+    FileSystem::removeFile(m_temporaryPath);
+    markInFlight(m_temporaryPath, false);
+    m_temporaryPath.clear();
 }
 
 QByteArray readFileBytes(const QString& path)

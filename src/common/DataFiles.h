@@ -14,6 +14,32 @@
 // no temporary file is left behind.
 bool writeFileAtomically(const QString& path, const QByteArray& data);
 
+// The same write in two steps, for data that has to be let go of before it is known whether it should
+// replace the file (a large download that is checked after it was written): prepare() puts the data in
+// a temporary file beside the target and flushes it to disk, commit() renames it over the target. A
+// prepared write that is not committed is removed by discard() or the destructor, so the target never
+// holds data that was not committed. The temporary file has the writer's own name: one that a kill left
+// behind is removed with the others (removeLeftoverTemporaryFiles).
+class StagedWrite
+{
+public:
+    explicit StagedWrite(const QString& path);
+    ~StagedWrite();
+    StagedWrite(const StagedWrite&) = delete;
+    StagedWrite& operator=(const StagedWrite&) = delete;
+
+    // False on any failure (nothing is then left behind). Called once.
+    bool prepare(const QByteArray& data);
+    bool isPrepared() const { return !m_temporaryPath.isEmpty(); }
+    // Replaces the target with the prepared data; false when nothing was prepared or the rename failed.
+    bool commit();
+    void discard();
+
+private:
+    QString m_target;
+    QString m_temporaryPath;
+};
+
 // Reads a whole regular file; empty bytes when it is missing, unreadable, not a regular file or a
 // symbolic link (links are never followed, so no reader leaves the folder it was given).
 QByteArray readFileBytes(const QString& path);

@@ -310,6 +310,14 @@ QDateTime eventTimeMoment(const QString& text)
     return DateTimeText(normaliseEventTime(text).text);
 }
 
+std::optional<WallClockTime> eventWallClock(const QString& text)
+{
+    const std::optional<TimeFields> f = readTimeFields(normaliseEventTime(text).text);
+    if (!f)
+        return std::nullopt;
+    return WallClockTime{QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second)};
+}
+
 std::optional<qint64> secondsSinceEpochOf(const QString& text)
 {
     const std::optional<TimeFields> f = readTimeFields(text);

@@ -78,6 +78,16 @@ bool isReadableMoment(const QDateTime& moment);
 // unreadableDateTime() for a text that names no time, "" and "未填写" included.
 QDateTime eventTimeMoment(const QString& text);
 
+// The wall-clock date and time that eventTimeMoment reads from a stored or entered event time, before it
+// becomes a moment of local time; std::nullopt when the text names no time. Costs no look at the time
+// zone, for readers that convert many times through a zone of their own (the calendar export).
+struct WallClockTime
+{
+    QDate date;
+    QTime time;
+};
+std::optional<WallClockTime> eventWallClock(const QString& text);
+
 // The moment a time text names (read by DateTimeText) in seconds since the epoch, or std::nullopt when
 // it is unreadable. The same moment as DateTimeText gives, found at a fraction of its cost, for the
 // phases of many events at once (a wall-clock time that occurs twice may be read as either).

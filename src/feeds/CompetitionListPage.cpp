@@ -136,7 +136,7 @@ void CompetitionListPage::refresh()
     runInBackground(
         this, QStringLiteral("feedRefresh"),
         [feeds = m_feeds, kind] {
-            return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
+            return (kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed()).fetched;
         },
         [this, shownNotice](bool loaded) {
             if (shownNotice)

@@ -122,7 +122,10 @@ TEST_F(DataExchangeTest, WritingTheSameValuesGivesTheFixtureByteForByte)
         QDir(QString::fromLocal8Bit(out)).removeRecursively();
         ASSERT_TRUE(copyFolder(program.dataPath(), QString::fromLocal8Bit(out)));
     }
-    const QMap<QString, QByteArray> written = filesBelow(program.dataPath());
+    QMap<QString, QByteArray> written = filesBelow(program.dataPath());
+    // The calendar file is made from grss.ini on each system, its times in UTC through the local zone,
+    // and is read by calendar programs only: it is not exchanged.
+    EXPECT_TRUE(written.remove(u"vantrel.ics"_s));
     const QMap<QString, QByteArray> expected = filesBelow(fixture);
     EXPECT_EQ(written.keys(), expected.keys());
     for (const auto& [relative, bytes] : expected.asKeyValueRange())

@@ -280,7 +280,8 @@ TEST_F(EventActionsTest, ReadEventRowsCreatesAMissingDataFolderAndRewritesOnlyCh
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].status, u"比赛已结束"_s);
     EXPECT_EQ(rows[1].status, u"比赛进行中"_s);
-    // Only the event whose stored phase was not right is written; a second fill writes nothing.
+    // Only the event whose stored phase was not right is written (the calendar file was made by the
+    // first fill and follows the actions, not the fills); a second fill writes nothing.
     EXPECT_EQ(writes, 1);
     EventActions::readEventRows();
     EXPECT_EQ(writes, 1);
@@ -536,8 +537,9 @@ TEST_F(RenameTest, AFailedWriteLeavesTheOldEventWhole)
         EXPECT_EQ(dataFiles(program.dataPath()), before);
         ASSERT_LT(failing, 10);
     }
-    // The sheet, the reminder list and grss.ini: each of the three was made to fail once.
-    EXPECT_EQ(writesOfARename, 3);
+    // The sheet, the reminder list and grss.ini: each of the three was made to fail once. The fourth
+    // write, of the calendar file, failed too without failing the save.
+    EXPECT_EQ(writesOfARename, 4);
     EXPECT_EQ(EventStore::listEvents(), (QStringList{u"其他"_s, u"A (team)"_s}));
 }
 
@@ -546,10 +548,11 @@ TEST_F(EventActionsTest, ADeleteReportsWhatBecameOfTheEventItself)
     ASSERT_TRUE(EventActions::saveEditedEvent(typed(u"甲"_s)).ok);
     ASSERT_EQ(EventActions::toggleReminder(u"甲"_s), EventActions::ReminderChange::Added);
     {
-        // grss.ini is rewritten first, then the reminder list: only the latter fails.
+        // grss.ini is rewritten first, then the reminder list: only the latter fails. The calendar file
+        // follows.
         FailingWrite failure(2);
         EXPECT_TRUE(EventActions::deleteEvent(u"甲"_s));
-        EXPECT_EQ(failure.writes(), 2);
+        EXPECT_EQ(failure.writes(), 3);
     }
     EXPECT_TRUE(EventStore::listEvents().isEmpty());
     EXPECT_FALSE(QFile::exists(sheetPath(u"甲"_s)));
@@ -629,8 +632,12 @@ TEST_F(EventActionsTest, EveryStoredFormOfATimeMeansTheSameEverywhere)
     QList<CalendarExport::Event> exported;
     for (const PersonalEvent& event : EventStore::readAllEvents())
         exported.append({event.name, event.比赛类型, event.比赛链接, event.其他说明, event.times});
-    // A registration window for every event, a competition window for the edited ones.
-    EXPECT_EQ(CalendarExport::windowCount(exported), 3 * qsizetype(std::size(forms)));
-    EXPECT_TRUE(CalendarExport::calendarText(exported, fixedNow).contains("DTEND:20260320T180000"));
+    // Two registration marks for every event, a competition for the edited ones; every deadline mark
+    // starts at the deadline.
+    EXPECT_EQ(CalendarExport::windowCount(exported), 5 * qsizetype(std::size(forms)));
+    const QByteArray deadlineStart =
+        "DTSTART:" + deadline.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+    EXPECT_EQ(CalendarExport::calendarText(exported, fixedNow).count(deadlineStart),
+              2 * qsizetype(std::size(forms)));
 }
 } // namespace

@@ -684,27 +684,36 @@ TEST_F(PersonalEventsPageTest, ExportWritesACalendarThatAnotherParserReads)
     const QString path = folder.filePath(u"我的赛事.ics"_s);
     PresetDialogs::answer(DialogKind::SaveFileDialog, path);
     page->exportButton()->click();
-    EXPECT_EQ(currentToastText(), u"已导出3个日程！"_s);
+    EXPECT_EQ(currentToastText(), u"已导出4个日程！"_s);
     EXPECT_TRUE(toastIsOn(&mainWindow));
 
+    // The times in UTC, as the parser gives them, of the local times entered.
+    const auto utc = [](const QDateTime& local) {
+        return local.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss'+00:00'"_s);
+    };
     const QJsonArray parsed = parsedByIcalendar(path);
-    ASSERT_EQ(parsed.size(), 3);
+    ASSERT_EQ(parsed.size(), 4);
     const QJsonObject registration = parsed.at(0).toObject();
-    EXPECT_EQ(registration.value(u"summary"_s).toString(), u"强网杯, 决赛; 线下 🚩 한국（报名）"_s);
-    EXPECT_EQ(registration.value(u"start"_s).toString(), u"2026-03-01T09:00:00"_s);
-    EXPECT_EQ(registration.value(u"end"_s).toString(), u"2026-03-20T18:00:00"_s);
+    EXPECT_EQ(registration.value(u"summary"_s).toString(), u"强网杯, 决赛; 线下 🚩 한국 报名开始"_s);
+    EXPECT_EQ(registration.value(u"start"_s).toString(), utc(QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
     EXPECT_EQ(registration.value(u"description"_s).toString(),
               u"比赛类型：线下赛\n比赛链接：https://ctf.example/a,b;c\\d\n其他说明：说明; 含逗号, 等"_s);
-    EXPECT_EQ(parsed.at(1).toObject().value(u"start"_s).toString(), u"2026-04-01T09:00:00"_s);
-    EXPECT_EQ(parsed.at(2).toObject().value(u"summary"_s).toString(), u"日历赛（比赛）"_s);
-    EXPECT_EQ(parsed.at(2).toObject().value(u"end"_s).toString(), u"2026-05-01T18:00:00"_s);
+    EXPECT_EQ(parsed.at(1).toObject().value(u"summary"_s).toString(),
+              u"强网杯, 决赛; 线下 🚩 한국 报名截止"_s);
+    EXPECT_EQ(parsed.at(1).toObject().value(u"start"_s).toString(),
+              utc(QDateTime(QDate(2026, 3, 20), QTime(18, 0))));
+    EXPECT_EQ(parsed.at(2).toObject().value(u"start"_s).toString(),
+              utc(QDateTime(QDate(2026, 4, 1), QTime(9, 0))));
+    EXPECT_EQ(parsed.at(3).toObject().value(u"summary"_s).toString(), u"日历赛（比赛）"_s);
+    EXPECT_EQ(parsed.at(3).toObject().value(u"end"_s).toString(),
+              utc(QDateTime(QDate(2026, 5, 1), QTime(18, 0))));
 
     // A second export gives the same UIDs, so a calendar program updates instead of duplicating.
     const QByteArray first = readFileBytes(path);
     page->exportButton()->click();
     const QJsonArray again = parsedByIcalendar(path);
-    ASSERT_EQ(again.size(), 3);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(again.size(), 4);
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(again.at(i).toObject().value(u"uid"_s), parsed.at(i).toObject().value(u"uid"_s));
     EXPECT_TRUE(first.endsWith("END:VCALENDAR\r\n"));
 }

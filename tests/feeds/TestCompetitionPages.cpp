@@ -475,8 +475,9 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
     EXPECT_EQ(server.requests().size() - requestsBefore, c.serverUp ? 1 : 0);
     if (c.serverUp) {
         EXPECT_TRUE(sawWaitingState);
-        EXPECT_FALSE(page->list()->topLevelItem(0)->text(0).isEmpty());
     }
+    // A failed refresh leaves the rows of the last good copy.
+    EXPECT_FALSE(page->list()->topLevelItem(0)->text(0).isEmpty());
     // The notice went when the load ended.
     for (const NoticeWindow* notice : mainWindow.findChildren<NoticeWindow*>())
         EXPECT_FALSE(notice->isVisible());
@@ -486,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, Refresh,
     ::testing::Values(RefreshCase{"domestic", FeedKind::Domestic, true, u"刷新成功！"_s, 2},
                       RefreshCase{"domestic, server down", FeedKind::Domestic, false,
-                                  u"国内赛事数据加载失败！"_s, 0},
+                                  u"国内赛事数据加载失败！"_s, 23},
                       RefreshCase{"international", FeedKind::International, true, u"刷新成功！"_s, 100},
                       RefreshCase{"international, server down", FeedKind::International, false,
                                   u"国外赛事数据加载失败！"_s, 100}));

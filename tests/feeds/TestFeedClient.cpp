@@ -1,11 +1,16 @@
+#include "Clock.h"
+#include "FeedCache.h"
 #include "FeedClient.h"
 #include "HomeSummary.h"
 #include "HttpRequest.h"
 #include "JsonDocument.h"
+#include "ProfileFile.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TestThread.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
@@ -23,6 +28,18 @@ QByteArray readFixture(const QString& name)
 {
     QFile file(fixturePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A feed body in the published layers: percent-encoded UTF-8, then Base64 wrapped at 76 with CR LF.
@@ -85,11 +102,21 @@ protected:
         client.setDomesticSink(domesticSinkOwner);
         client.setGlobalSink(globalSinkOwner);
     }
+    void TearDown() override { Clock::setFixedNowForTesting({}); }
     void serveFixtures()
     {
         server.serveFile(u"/feeds/CN.b64"_s, fixturePath(u"feeds/CN.b64"_s));
         server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
     }
+    // Feeds from now on come from a port with nothing listening on it, as with the network down.
+    void takeServerDown()
+    {
+        const int port = closedLocalPort();
+        ASSERT_GT(port, 0);
+        client.setBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(port));
+    }
+    QString cachePath(const QString& name) const { return programDirectory.dataPath(u"cache/"_s + name); }
+    static QStringList recordedCopies() { return ProfileFile(FeedCache::recordPath()).sectionNames(); }
 
     TempProgramDirectory programDirectory;
     TestHttpServer server;
@@ -251,46 +278,83 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 
 class FeedFailure : public FeedClientTest, public ::testing::WithParamInterface<FailureCase>
 {
+protected:
+    void serveFailure()
+    {
+        const FailureCase& c = GetParam();
+        server.serveBody(u"/feeds/CN.b64"_s, c.body, c.status);
+        server.serveBody(u"/feeds/Global.b64"_s, c.body, c.status);
+    }
 };
 
-// A body that is missing or does not decode to JSON is a failed load: false and an empty stored text, so
-// later readers see no stale or half-read feed.
-TEST_P(FeedFailure, FailedLoadLeavesEmptyText)
+// A body that is missing, comes with an error status or does not decode to JSON is a failed load. With
+// no last good copy, the stored text is empty, so later readers see no stale or half-read feed, and no
+// copy is made of it.
+TEST_P(FeedFailure, WithoutACopyTheTextIsEmptyAndNothingIsKept)
 {
-    const FailureCase& c = GetParam();
-    server.serveFile(u"/feeds/CN.b64"_s, fixturePath(u"feeds/CN.b64"_s));
-    server.serveFile(u"/feeds/Global.b64"_s, fixturePath(u"feeds/Global.b64"_s));
-    ASSERT_TRUE(client.loadDomesticFeed());
-    ASSERT_TRUE(client.loadGlobalFeed());
-
-    server.serveBody(u"/feeds/CN.b64"_s, c.body, c.status);
-    server.serveBody(u"/feeds/Global.b64"_s, c.body, c.status);
-    EXPECT_FALSE(client.loadDomesticFeed());
-    EXPECT_FALSE(client.loadGlobalFeed());
+    serveFailure();
+    EXPECT_EQ(client.loadDomesticFeed(), FeedLoad());
+    EXPECT_EQ(client.loadGlobalFeed(), FeedLoad());
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(client.globalFeedText(), QString());
     EXPECT_EQ(domesticSink.rows.size(), 0);
     EXPECT_EQ(globalSink.rows.size(), 100);
     EXPECT_EQ(globalSink.rows.value(0), QStringList(4, QString()));
     EXPECT_EQ(client.domesticCompetitionAt(0), DomesticCompetition());
+    EXPECT_FALSE(QFile::exists(cachePath(u"CN.b64"_s)));
+    EXPECT_FALSE(QFile::exists(cachePath(u"Global.b64"_s)));
+    EXPECT_EQ(recordedCopies(), QStringList());
+    // Nor is anything of the failed body left beside the copies.
+    EXPECT_EQ(QDir(programDirectory.dataPath(u"cache"_s)).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+// After a good load, a failed one shows the good copy: its rows and its text (which the home counts
+// read), and when it was fetched. The copy on disk stays byte for byte what the good load received.
+TEST_P(FeedFailure, TheLastGoodCopyIsShownAndKept)
+{
+    const QDateTime fetched(QDate(2026, 12, 14), QTime(12, 5));
+    Clock::setFixedNowForTesting(fetched);
+    serveFixtures();
+    ASSERT_EQ(client.loadDomesticFeed(), (FeedLoad{true, std::nullopt}));
+    ASSERT_EQ(client.loadGlobalFeed(), (FeedLoad{true, std::nullopt}));
+    const QList<QStringList> domesticRows = domesticSink.rows;
+    const QList<QStringList> globalRows = globalSink.rows;
+    const QByteArray record = readBytes(FeedCache::recordPath());
+    ASSERT_EQ(recordedCopies(), (QStringList{u"CN.b64"_s, u"Global.b64"_s}));
+
+    Clock::setFixedNowForTesting(fetched.addDays(1));
+    serveFailure();
+    EXPECT_EQ(client.loadDomesticFeed(), (FeedLoad{false, fetched}));
+    EXPECT_EQ(client.loadGlobalFeed(), (FeedLoad{false, fetched}));
+    EXPECT_EQ(client.domesticFeedText(), QString::fromUtf8(readFixture(u"feeds/CN.json"_s)));
+    EXPECT_EQ(client.globalFeedText(), QString::fromUtf8(readFixture(u"feeds/Global.json"_s)));
+    EXPECT_EQ(domesticSink.rows, domesticRows);
+    EXPECT_EQ(globalSink.rows, globalRows);
+    EXPECT_EQ(client.domesticCompetitionAt(3).name, domesticRows[3][0]);
+
+    EXPECT_EQ(readBytes(cachePath(u"CN.b64"_s)), readFixture(u"feeds/CN.b64"_s));
+    EXPECT_EQ(readBytes(cachePath(u"Global.b64"_s)), readFixture(u"feeds/Global.b64"_s));
+    EXPECT_EQ(readBytes(FeedCache::recordPath()), record);
+    EXPECT_EQ(QDir(programDirectory.dataPath(u"cache"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u"CN.b64"_s, u"Global.b64"_s, u"cache.ini"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FeedFailure,
-    ::testing::Values(FailureCase{"empty body", 200, QByteArray()},
-                      FailureCase{"error page", 404, "<html><body>404 Not Found</body></html>"},
-                      FailureCase{"Base64 of a non-JSON text", 200, "bm90IGpzb24="},
-                      FailureCase{"JSON cut short", 200, encodeFeed(u"{\"data\":{\"size\":3"_s)},
-                      FailureCase{"nested too deep", 200,
-                                  encodeFeed(QString(600, u'[') + QString(600, u']'))}));
+    ::testing::Values(
+        FailureCase{"empty body", 200, QByteArray()},
+        FailureCase{"error page", 404, "<html><body>404 Not Found</body></html>"},
+        FailureCase{"error status with a calendar for a body", 500, encodeFeed(domesticJson(u"1"_s, 1))},
+        FailureCase{"Base64 of a non-JSON text", 200, "bm90IGpzb24="},
+        FailureCase{"JSON cut short", 200, encodeFeed(u"{\"data\":{\"size\":3"_s)},
+        FailureCase{"nested too deep", 200, encodeFeed(QString(600, u'[') + QString(600, u']'))}));
 
 TEST_F(FeedClientTest, ServerDownReportsFailure)
 {
-    const int port = closedLocalPort();
-    ASSERT_GT(port, 0);
-    client.setBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(port));
-    EXPECT_FALSE(client.loadDomesticFeed());
-    EXPECT_FALSE(client.loadGlobalFeed());
+    takeServerDown();
+    EXPECT_EQ(client.loadDomesticFeed(), FeedLoad());
+    EXPECT_EQ(client.loadGlobalFeed(), FeedLoad());
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(client.globalFeedText(), QString());
     EXPECT_EQ(domesticSink.clears, 1);
@@ -298,18 +362,180 @@ TEST_F(FeedClientTest, ServerDownReportsFailure)
     EXPECT_EQ(globalSink.rows.size(), 100);
 }
 
+// A later good load replaces the copy, and a start without network (a new client on the same Data)
+// shows the lists of the latest good load, with the time it was fetched; the home counts come from
+// the same texts.
+TEST_F(FeedClientTest, AStartWithoutNetworkShowsTheLatestGoodCopies)
+{
+    const QDateTime first(QDate(2026, 12, 1), QTime(8, 0));
+    const QDateTime second(QDate(2026, 12, 14), QTime(12, 5, 30));
+    Clock::setFixedNowForTesting(first);
+    serveFixtures();
+    ASSERT_TRUE(client.loadDomesticFeed());
+    ASSERT_TRUE(client.loadGlobalFeed());
+    const QByteArray newerDomestic = encodeFeed(domesticJson(u"2"_s, 2));
+    server.serveBody(u"/feeds/CN.b64"_s, newerDomestic);
+    Clock::setFixedNowForTesting(second);
+    ASSERT_TRUE(client.loadDomesticFeed());
+    EXPECT_EQ(readBytes(cachePath(u"CN.b64"_s)), newerDomestic);
+
+    FeedClient restarted;
+    const auto domesticRows = std::make_shared<RecordingSink>();
+    const auto globalRows = std::make_shared<RecordingSink>();
+    restarted.setDomesticSink(domesticRows);
+    restarted.setGlobalSink(globalRows);
+    restarted.setBaseUrl(u"http://127.0.0.1:%1/feeds/"_s.arg(closedLocalPort()));
+    Clock::setFixedNowForTesting(second.addDays(2));
+    EXPECT_EQ(restarted.loadDomesticFeed(), (FeedLoad{false, second}));
+    EXPECT_EQ(restarted.loadGlobalFeed(), (FeedLoad{false, first}));
+    ASSERT_EQ(domesticRows->rows.size(), 2);
+    EXPECT_EQ(domesticRows->rows[1], (QStringList{u"赛事1"_s, u"2026年12月2日 09:00"_s, QString(), QString(),
+                                                  QString(), u"报名进行中"_s}));
+    ASSERT_EQ(globalRows->rows.size(), 100);
+    EXPECT_EQ(globalRows->rows[0].value(0), u"Aurora Borealis CTF 2026"_s);
+    EXPECT_EQ(countFeedStatuses(restarted.domesticFeedText(), restarted.globalFeedText()),
+              (HomeCounts{1, 0, 0, 15, 4}));
+}
+
+struct DamagedCopyCase
+{
+    const char* label;
+    QByteArray body;
+};
+
+void PrintTo(const DamagedCopyCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class DamagedCopy : public FeedClientTest, public ::testing::WithParamInterface<DamagedCopyCase>
+{
+};
+
+// A copy that does not decode is ignored, as if there were none, and deleted with its record; the
+// other calendar's copy stays.
+TEST_P(DamagedCopy, IsIgnoredAndDeleted)
+{
+    serveFixtures();
+    ASSERT_TRUE(client.loadDomesticFeed());
+    ASSERT_TRUE(client.loadGlobalFeed());
+    ASSERT_TRUE(writeBytes(cachePath(u"CN.b64"_s), GetParam().body));
+
+    takeServerDown();
+    EXPECT_EQ(client.loadDomesticFeed(), FeedLoad());
+    EXPECT_EQ(client.domesticFeedText(), QString());
+    EXPECT_EQ(domesticSink.rows.size(), 0);
+    EXPECT_FALSE(QFile::exists(cachePath(u"CN.b64"_s)));
+    EXPECT_EQ(recordedCopies(), QStringList{u"Global.b64"_s});
+    EXPECT_TRUE(client.loadGlobalFeed().offlineSince.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedCopy,
+                         ::testing::Values(DamagedCopyCase{"empty file", QByteArray()},
+                                           DamagedCopyCase{"Base64 of a non-JSON text", "bm90IGpzb24="},
+                                           DamagedCopyCase{"cut short",
+                                                           readFixture(u"feeds/CN.b64"_s).left(500)},
+                                           DamagedCopyCase{"not Base64 at all", "\x89PNG\r\n\x1a\n\0\0"}));
+
+struct CopyTimeCase
+{
+    const char* label;
+    QByteArray record; // the cache's profile file; %1 stands for the SHA-256 of the copy
+    bool fromRecord;   // the time is the recorded one, otherwise the file's modification time
+};
+
+void PrintTo(const CopyTimeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CopyTime : public FeedClientTest, public ::testing::WithParamInterface<CopyTimeCase>
+{
+};
+
+// The time shown with a copy is the recorded one, written in UTC so that a Data folder copied from a
+// machine in another zone tells the same moment. A copy whose record is missing or belongs to another
+// body (a kill between the two writes) counts as fetched when its file was written.
+TEST_P(CopyTime, ComesFromTheRecordOfTheSameBody)
+{
+    const CopyTimeCase& c = GetParam();
+    const QByteArray body = readFixture(u"feeds/CN.b64"_s);
+    ASSERT_TRUE(QDir().mkpath(programDirectory.dataPath(u"cache"_s)));
+    ASSERT_TRUE(writeBytes(cachePath(u"CN.b64"_s), body));
+    const QDateTime modified(QDate(2026, 11, 30), QTime(23, 59), Qt::UTC);
+    {
+        QFile file(cachePath(u"CN.b64"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const QByteArray digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+    ASSERT_TRUE(writeBytes(FeedCache::recordPath(), QByteArray(c.record).replace("%1", digest)));
+
+    takeServerDown();
+    const FeedLoad load = client.loadDomesticFeed();
+    ASSERT_TRUE(load.offlineSince.has_value());
+    EXPECT_EQ(*load.offlineSince,
+              c.fromRecord ? QDateTime(QDate(2026, 12, 14), QTime(4, 5), Qt::UTC) : modified);
+    EXPECT_EQ(domesticSink.rows.size(), 23);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyTime,
+    ::testing::Values(
+        CopyTimeCase{"recorded", "[CN.b64]\r\nFetchedAt=2026-12-14T04:05:00Z\r\nSha256=%1\r\n", true},
+        CopyTimeCase{"recorded among others",
+                     "[Global.b64]\r\nFetchedAt=2020-01-01T00:00:00Z\r\nSha256=00\r\n"
+                     "[cn.B64]\r\nSha256=%1\r\nFetchedAt=2026-12-14T04:05:00Z\r\n",
+                     true},
+        CopyTimeCase{"no record", "", false},
+        CopyTimeCase{"the record of another body",
+                     "[CN.b64]\r\nFetchedAt=2026-12-14T04:05:00Z\r\nSha256=0123abcd\r\n", false},
+        CopyTimeCase{"a record without a time", "[CN.b64]\r\nSha256=%1\r\n", false}));
+
+#if !defined(Q_OS_WIN)
+// The copies follow the rules of the other Data files: a folder and files of the user's own, and
+// never read or written through a symbolic link in the folder's place.
+TEST_F(FeedClientTest, TheCopiesArePrivateAndNeverGoThroughALink)
+{
+    serveFixtures();
+    ASSERT_TRUE(client.loadDomesticFeed());
+    EXPECT_EQ(QFile::permissions(programDirectory.dataPath(u"cache"_s)),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    for (const QString& file : {cachePath(u"CN.b64"_s), FeedCache::recordPath()})
+        EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser)
+            << file.toStdString();
+
+    // Elsewhere, a whole cache with a good copy; Data/cache is a link to it.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(programDirectory.dataPath(u"cache"_s)).removeRecursively());
+    ASSERT_TRUE(writeBytes(elsewhere.filePath(u"CN.b64"_s), readFixture(u"feeds/CN.b64"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), programDirectory.dataPath(u"cache"_s)));
+
+    takeServerDown();
+    EXPECT_EQ(client.loadDomesticFeed(), FeedLoad());
+    EXPECT_EQ(domesticSink.rows.size(), 0);
+    client.setBaseUrl(server.baseUrl() + u"/feeds/"_s);
+    server.serveBody(u"/feeds/CN.b64"_s, encodeFeed(domesticJson(u"1"_s, 1)));
+    EXPECT_TRUE(client.loadDomesticFeed());
+    EXPECT_EQ(readBytes(elsewhere.filePath(u"CN.b64"_s)), readFixture(u"feeds/CN.b64"_s));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"CN.b64"_s});
+}
+#endif
+
 TEST_F(FeedClientTest, BothFeedsLoadAtOnceOnTwoThreads)
 {
     serveFixtures();
-    bool domesticOk = false;
-    bool globalOk = false;
+    FeedLoad domesticLoad;
+    FeedLoad globalLoad;
     std::atomic<int> running = 2;
     std::thread domestic([&] {
-        domesticOk = client.loadDomesticFeed();
+        domesticLoad = client.loadDomesticFeed();
         --running;
     });
     std::thread global([&] {
-        globalOk = client.loadGlobalFeed();
+        globalLoad = client.loadGlobalFeed();
         --running;
     });
     // Readers meanwhile only ever see a whole text or none.
@@ -321,16 +547,22 @@ TEST_F(FeedClientTest, BothFeedsLoadAtOnceOnTwoThreads)
     }
     domestic.join();
     global.join();
-    EXPECT_TRUE(domesticOk);
-    EXPECT_TRUE(globalOk);
+    EXPECT_TRUE(domesticLoad);
+    EXPECT_TRUE(globalLoad);
     EXPECT_EQ(domesticSink.rows.size(), 23);
     EXPECT_EQ(globalSink.rows.size(), 100);
+    // Both copies were recorded in the one record file, neither update lost.
+    EXPECT_EQ(recordedCopies().size(), 2);
 }
 
+// Stopping is the program going down: the load ends at once, shows nothing and keeps nothing, and the
+// copy stays as it was.
 TEST_F(FeedClientTest, AStopRequestEndsALoadThatWaitsForTheServer)
 {
-    server.serveSlow(u"/feeds/CN.b64"_s, readFixture(u"feeds/CN.b64"_s), 20'000);
-    bool result = true;
+    ASSERT_TRUE(FeedCache::store(u"CN.b64"_s, readFixture(u"feeds/CN.b64"_s), Clock::now()));
+    const QByteArray record = readBytes(FeedCache::recordPath());
+    server.serveSlow(u"/feeds/CN.b64"_s, encodeFeed(domesticJson(u"1"_s, 1)), 20'000);
+    FeedLoad result{true, std::nullopt};
     QElapsedTimer timer;
     timer.start();
     QThread* worker = startTestThread([&] { result = client.loadDomesticFeed(); });
@@ -339,9 +571,11 @@ TEST_F(FeedClientTest, AStopRequestEndsALoadThatWaitsForTheServer)
     ASSERT_TRUE(joinTestThread(worker, 5000));
     delete worker;
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_FALSE(result);
+    EXPECT_EQ(result, FeedLoad());
     EXPECT_EQ(client.domesticFeedText(), QString());
     EXPECT_EQ(domesticSink.rows.size(), 0);
+    EXPECT_EQ(readBytes(cachePath(u"CN.b64"_s)), readFixture(u"feeds/CN.b64"_s));
+    EXPECT_EQ(readBytes(FeedCache::recordPath()), record);
 }
 
 // Bytes that are not UTF-8 inside the JSON text read as U+FFFD: the record is still there, and the

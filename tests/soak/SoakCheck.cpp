@@ -1,8 +1,11 @@
 #include "SoakCheck.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -188,6 +191,100 @@ bool Soak::readProfileStrictly(const QString& path, ProfileText* profile, bool* 
     return true;
 }
 
+namespace {
+// A TEXT value of the calendar file with its escapes undone.
+QString unescapedText(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\\' && i + 1 < text.size()) {
+            const QChar next = text.at(++i);
+            out += next == u'n' || next == u'N' ? QChar(u'\n') : next;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+} // namespace
+
+bool Soak::readCalendarStrictly(const QString& path, QHash<QString, QString>* descriptions, bool* exists,
+                                QString* problem)
+{
+    QByteArray bytes;
+    if (!readWhole(path, &bytes, exists)) {
+        *problem = QStringLiteral("%1: not a readable regular file").arg(path);
+        return false;
+    }
+    if (!*exists)
+        return true;
+    const auto fail = [&](const QString& why) {
+        *problem = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    };
+    if (!bytes.endsWith("\r\n"))
+        return fail(QStringLiteral("cut short (%1 bytes, no CR LF at the end)").arg(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return fail(QStringLiteral("not UTF-8 text"));
+    QStringList lines;
+    for (const QString& line : text.chopped(2).split(QStringLiteral("\r\n"))) {
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+            return fail(QStringLiteral("a line break without CR LF"));
+        if (line.startsWith(QLatin1Char(' '))) {
+            if (lines.isEmpty())
+                return fail(QStringLiteral("a continuation before the first line"));
+            lines.last() += line.mid(1);
+        } else {
+            lines << line;
+        }
+    }
+    if (lines.value(0) != QStringLiteral("BEGIN:VCALENDAR") ||
+        lines.last() != QStringLiteral("END:VCALENDAR"))
+        return fail(QStringLiteral("not one VCALENDAR"));
+    QStringList open; // the components the current line is in
+    QString summary, description;
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            return fail(QStringLiteral("not a content line: %1").arg(line));
+        const QString name = line.left(colon);
+        const QString value = line.mid(colon + 1);
+        if (name == QStringLiteral("BEGIN")) {
+            const QString parent = open.isEmpty() ? QString() : open.last();
+            const bool allowed =
+                (value == QStringLiteral("VCALENDAR") && parent.isEmpty()) ||
+                (value == QStringLiteral("VEVENT") && parent == QStringLiteral("VCALENDAR")) ||
+                (value == QStringLiteral("VALARM") && parent == QStringLiteral("VEVENT"));
+            if (!allowed || (value == QStringLiteral("VCALENDAR") && line != lines.first()))
+                return fail(QStringLiteral("%1 inside %2").arg(value, parent));
+            open << value;
+            if (value == QStringLiteral("VEVENT"))
+                summary = description = QString();
+        } else if (name == QStringLiteral("END")) {
+            if (open.isEmpty() || open.last() != value)
+                return fail(QStringLiteral("END:%1 does not close what is open").arg(value));
+            open.removeLast();
+            if (value == QStringLiteral("VEVENT")) {
+                if (summary.isEmpty() || descriptions->contains(summary))
+                    return fail(QStringLiteral("a VEVENT without a SUMMARY of its own: %1").arg(summary));
+                descriptions->insert(summary, description);
+            }
+        } else if (open.isEmpty()) {
+            return fail(QStringLiteral("a line outside the VCALENDAR"));
+        } else if (open.last() == QStringLiteral("VEVENT")) {
+            if (name == QStringLiteral("SUMMARY"))
+                summary = unescapedText(value);
+            else if (name == QStringLiteral("DESCRIPTION"))
+                description = unescapedText(value);
+        }
+    }
+    if (!open.isEmpty())
+        return fail(QStringLiteral("%1 not closed").arg(open.last()));
+    return true;
+}
+
 QString Soak::expectedSheet(const QString& name, const QString& value)
 {
     QStringList lines;
@@ -202,7 +299,8 @@ bool Soak::looksLikeTemporaryFile(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& seen, Figures& figures)
+QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& seen, Figures& figures,
+                            const QHash<QString, QByteArray>& programCopies)
 {
     QStringList problems;
     ++figures.checks;
@@ -221,11 +319,23 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
         else if (exists)
             ++figures.filesChecked;
     };
-    ProfileText conf, events, plain, record;
+    ProfileText conf, events, plain, record, cacheRecord;
     readProfile(QStringLiteral("conf.ini"), &conf);
     readProfile(QStringLiteral("grss.ini"), &events);
     readProfile(plainFileName, &plain);
     readProfile(recordFileName, &record);
+    const QString cacheDirectory = dataDirectory + QStringLiteral("/cache");
+    readProfile(QStringLiteral("cache/cache.ini"), &cacheRecord);
+    QHash<QString, QString> calendar; // SUMMARY -> DESCRIPTION of every entry of vantrel.ics
+    {
+        bool exists = false;
+        QString problem;
+        if (!readCalendarStrictly(dataDirectory + QStringLiteral("/vantrel.ics"), &calendar, &exists,
+                                  &problem))
+            problems << problem;
+        else if (exists)
+            ++figures.filesChecked;
+    }
     for (const auto& [name, keys] : conf.sections) {
         if (name != settingsSection && name != QStringLiteral("软件设置"))
             problems << QStringLiteral("conf.ini: unexpected section %1").arg(name);
@@ -242,6 +352,8 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
     };
 
     QStringList expectedSheets;
+    QStringList expectedCopies = programCopies.keys();
+    QStringList expectedEntries;
     int settingsKeys = 0, eventSections = 0, plainSections = 0, recordSections = 0;
     for (int thread = 0; thread < threadCount; ++thread) {
         for (int unit = 0; unit < roles[thread].units; ++unit) {
@@ -295,6 +407,62 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
                 units.check(thread, unit, write, QStringLiteral("sheet %1").arg(sheetName));
                 break;
             }
+            case Store::Cache: {
+                // The body, then its record: each holds a write of this thread, the record never one
+                // whose body is not the value of that write.
+                const QString fileName = cacheFileName(thread);
+                expectedCopies << fileName;
+                QByteArray bytes;
+                bool exists = false;
+                const QString path = cacheDirectory + QLatin1Char('/') + fileName;
+                if (!readWhole(path, &bytes, &exists)) {
+                    problems << QStringLiteral("%1: not a readable regular file").arg(path);
+                    break;
+                }
+                std::int64_t write = 0;
+                if (exists) {
+                    ++figures.filesChecked;
+                    QStringDecoder utf8(QStringDecoder::Utf8);
+                    const QString text = utf8.decode(bytes);
+                    write = utf8.hasError() ? -1 : writeOfValue(thread, text);
+                }
+                units.check(thread, unit, write, QStringLiteral("cache %1").arg(fileName));
+
+                std::int64_t recorded = 0;
+                if (const auto* keys = cacheRecord.section(fileName)) {
+                    bool hasTime = false, hasDigest = false;
+                    const QDateTime fetchedAt = QDateTime::fromString(
+                        ProfileText::value(*keys, QStringLiteral("FetchedAt"), &hasTime), Qt::ISODate);
+                    const QString digest = ProfileText::value(*keys, QStringLiteral("Sha256"), &hasDigest);
+                    recorded =
+                        hasTime && hasDigest && fetchedAt.isValid() ? fetchedAt.toSecsSinceEpoch() : -1;
+                    if (recorded > 0 &&
+                        digest.toLatin1() != QCryptographicHash::hash(soakValue(thread, recorded).toUtf8(),
+                                                                      QCryptographicHash::Sha256)
+                                                 .toHex())
+                        recorded = -1;
+                }
+                units.check(thread, unit, recorded, QStringLiteral("cache.ini [%1]").arg(fileName));
+                break;
+            }
+            case Store::Subscription: {
+                ++eventSections;
+                const QString name = subscriptionEventName(thread, unit);
+                units.check(thread, unit, unitValue(events, name, QStringLiteral("比赛类型"), thread),
+                            QStringLiteral("grss.ini [%1] 比赛类型").arg(name));
+                const QString summary = name + QStringLiteral("（比赛）");
+                expectedEntries << summary;
+                std::int64_t write = 0;
+                if (calendar.contains(summary)) {
+                    const QString label = QStringLiteral("比赛类型：");
+                    const QString description = calendar.value(summary);
+                    write = description.startsWith(label)
+                                ? writeOfValue(thread, description.mid(label.size()))
+                                : -1;
+                }
+                units.check(thread, unit, write, QStringLiteral("vantrel.ics [%1]").arg(name));
+                break;
+            }
             }
         }
     }
@@ -336,9 +504,40 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
             problems << QStringLiteral("reminded.ini [%1]: keys other than %2").arg(name, recordKey);
     }
 
+    for (auto it = calendar.cbegin(); it != calendar.cend(); ++it) {
+        if (!expectedEntries.contains(it.key()))
+            problems << QStringLiteral("vantrel.ics: unexpected entry %1").arg(it.key());
+    }
+    for (const auto& [name, keys] : cacheRecord.sections) {
+        if (!expectedCopies.contains(name))
+            problems << QStringLiteral("cache.ini: unexpected section %1").arg(name);
+    }
+    // The program's own copies: whole, and recorded with their own digest.
+    for (auto it = programCopies.cbegin(); it != programCopies.cend(); ++it) {
+        QByteArray bytes;
+        bool exists = false;
+        const QString path = cacheDirectory + QLatin1Char('/') + it.key();
+        if (!readWhole(path, &bytes, &exists) || (exists && bytes != it.value()))
+            problems << QStringLiteral("%1: not the calendar as served").arg(path);
+        else if (exists)
+            ++figures.filesChecked;
+        if (const auto* keys = cacheRecord.section(it.key())) {
+            bool found = false;
+            const QString digest = ProfileText::value(*keys, QStringLiteral("Sha256"), &found);
+            if (digest.toLatin1() != QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256).toHex())
+                problems << QStringLiteral("cache.ini [%1]: not the digest of the calendar as served")
+                                .arg(it.key());
+        }
+    }
+
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList dataFiles = {QStringLiteral("conf.ini"), QStringLiteral("grss.ini"), plainFileName,
-                                   recordFileName, QStringLiteral("grss")};
+    const QStringList dataFiles = {QStringLiteral("conf.ini"),
+                                   QStringLiteral("grss.ini"),
+                                   plainFileName,
+                                   recordFileName,
+                                   QStringLiteral("grss"),
+                                   QStringLiteral("cache"),
+                                   QStringLiteral("vantrel.ics")};
     for (const QString& name : QDir(dataDirectory).entryList(all)) {
         if (looksLikeTemporaryFile(name))
             ++figures.leftovers;
@@ -350,6 +549,12 @@ QStringList Soak::checkData(const QString& dataDirectory, const Log& log, Seen& 
             ++figures.leftovers;
         else if (!expectedSheets.contains(name))
             problems << QStringLiteral("Data/grss: unexpected %1").arg(name);
+    }
+    for (const QString& name : QDir(cacheDirectory).entryList(all)) {
+        if (looksLikeTemporaryFile(name))
+            ++figures.leftovers;
+        else if (!expectedCopies.contains(name) && name != QStringLiteral("cache.ini"))
+            problems << QStringLiteral("Data/cache: unexpected %1").arg(name);
     }
     return problems;
 }

@@ -29,6 +29,13 @@ bool decodeStrictly(const QByteArray& bytes, QString* text);
 // appears twice. False with a reason otherwise. A missing file gives true with *exists false.
 bool readProfileStrictly(const QString& path, ProfileText* profile, bool* exists, QString* problem);
 
+// Reads the calendar file as the subscription writes it: UTF-8 text, CR LF after every line, long lines
+// folded (a continuation starts with a blank), one VCALENDAR holding VEVENTs (each may hold a VALARM).
+// Gives each VEVENT's SUMMARY with its DESCRIPTION, both unescaped; no SUMMARY may appear twice. False
+// with a reason otherwise. A missing file gives true with *exists false.
+bool readCalendarStrictly(const QString& path, QHash<QString, QString>* descriptions, bool* exists,
+                          QString* problem);
+
 // The text of an event's sheet as the store's rules make it.
 QString expectedSheet(const QString& name, const QString& value);
 
@@ -46,8 +53,11 @@ struct Figures
 using Seen = QHash<QString, std::int64_t>;
 
 // Checks the Data folder against the log after a writer was killed. conf.ini may also hold section
-// 软件设置 (written by the program itself). Returns the problems found; empty when all is well.
-QStringList checkData(const QString& dataDirectory, const Log& log, Seen& seen, Figures& figures);
+// 软件设置 (written by the program itself), and Data/cache the program's own copies of the calendars,
+// named in `programCopies` with the bytes they must hold. Returns the problems found; empty when all is
+// well.
+QStringList checkData(const QString& dataDirectory, const Log& log, Seen& seen, Figures& figures,
+                      const QHash<QString, QByteArray>& programCopies = {});
 
 // True for the names that the atomic writer gives its temporary files.
 bool looksLikeTemporaryFile(const QString& name);

@@ -2,9 +2,11 @@
 
 #include "AppPaths.h"
 #include "EventStore.h"
+#include "FeedCache.h"
 #include "ProfileFile.h"
 #include "ReminderRecord.h"
 #include "SettingsStore.h"
+#include "SubscriptionFile.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -62,6 +64,17 @@ bool writeOnce(int thread, std::int64_t write)
     case Store::Record:
         return ReminderRecord::add(
             {{recordSection(thread, unit), ReminderRecord::Channel::Desktop, 2, 60, value}});
+    case Store::Cache:
+        return FeedCache::store(cacheFileName(thread), value.toUtf8(),
+                                QDateTime::fromSecsSinceEpoch(cacheFetchedAt(write), Qt::UTC));
+    case Store::Subscription: {
+        // The save of an event, then the calendar file, as the event actions do.
+        PersonalEvent event;
+        event.name = subscriptionEventName(thread, unit);
+        event.比赛类型 = value;
+        event.times.competitionStart = subscriptionStart;
+        return EventStore::saveEvent(event) && SubscriptionFile::update();
+    }
     }
     return false;
 }

@@ -11,10 +11,11 @@
 // Every writer thread has a slot in the log and numbers its writes 1, 2, 3, ... for ever, across the
 // processes that the soak kills; a write that a kill cut short is done again by the next process. Write n of
 // thread t goes to unit (n - 1) % units of that thread (a key of conf.ini, an event of grss.ini with its
-// sheet, a section of soak.ini, or an event of the reminder record) and stores soakValue(t, n). Before a
-// write starts the thread stores n in `started`; once the write has returned true it stores n in `done`. So
-// after a kill, each unit must hold a value written by its own thread, no older than the last write reported
-// done for it and no newer than the last one started.
+// sheet, a section of soak.ini, an event of the reminder record, a calendar copy with its record, or an event
+// of grss.ini with its entry in the calendar file) and stores soakValue(t, n). Before a write starts the
+// thread stores n in `started`; once the write has returned true it stores n in `done`. So after a kill, each
+// unit must hold a value written by its own thread, no older than the last write reported done for it and no
+// newer than the last one started.
 namespace Soak {
 
 enum class Store
@@ -22,7 +23,9 @@ enum class Store
     Settings,
     Events,
     Plain,
-    Record
+    Record,      // an event's sent reminder in Data/reminded.ini
+    Cache,       // a calendar copy in Data/cache with its record in Data/cache/cache.ini
+    Subscription // an event saved to grss.ini, then Data/vantrel.ics brought up to the store
 };
 
 struct Role
@@ -34,10 +37,18 @@ struct Role
 // Two threads per store, each on units of its own, so that every file is rewritten by two threads at
 // once (a lost update between them would show as a key older than its last reported write).
 inline constexpr Role roles[] = {
-    {Store::Settings, 5}, {Store::Settings, 5}, // Data/conf.ini through SettingsStore
-    {Store::Events, 3},   {Store::Events, 3},   // Data/grss.ini and Data/grss/<name>.txt through EventStore
-    {Store::Plain, 4},    {Store::Plain, 4},    // Data/soak.ini through ProfileFile
-    {Store::Record, 4},   {Store::Record, 4},   // Data/reminded.ini through ReminderRecord
+    {Store::Settings, 5},
+    {Store::Settings, 5}, // Data/conf.ini through SettingsStore
+    {Store::Events, 3},
+    {Store::Events, 3}, // Data/grss.ini and Data/grss/<name>.txt through EventStore
+    {Store::Plain, 4},
+    {Store::Plain, 4}, // Data/soak.ini through ProfileFile
+    {Store::Cache, 1},
+    {Store::Cache, 1}, // Data/cache/soak-<thread>.b64 and cache.ini through FeedCache
+    {Store::Subscription, 2},
+    {Store::Subscription, 2}, // grss.ini through EventStore, then Data/vantrel.ics through SubscriptionFile
+    {Store::Record, 4},
+    {Store::Record, 4}, // Data/reminded.ini through ReminderRecord
 };
 inline constexpr int threadCount = int(sizeof(roles) / sizeof(roles[0]));
 
@@ -124,6 +135,23 @@ inline QString recordSection(int thread, int unit)
 }
 inline const QString recordKey = QStringLiteral("桌面_比赛开始_60");
 inline const QString recordFileName = QStringLiteral("reminded.ini");
+// A cache thread's copy: its body is the value's UTF-8, fetched cacheFetchedAt(write).
+inline QString cacheFileName(int thread)
+{
+    return QStringLiteral("soak-%1.b64").arg(thread);
+}
+// The fetch time recorded with write n: n seconds after the epoch, so that the record tells its write.
+inline qint64 cacheFetchedAt(std::int64_t write)
+{
+    return qint64(write);
+}
+// A subscription thread's event: its competition starts at subscriptionStart (one entry in the calendar
+// file), and its type is the value.
+inline QString subscriptionEventName(int thread, int unit)
+{
+    return QStringLiteral("订阅%1-%2").arg(thread).arg(unit);
+}
+inline const QString subscriptionStart = QStringLiteral("2026年05月01日 10:00");
 
 // Runs writer thread `thread` for ever (or until `stop` is set), continuing after the last write the
 // log shows as done. Data goes to the program's Data folder (AppPaths). A write that returns false

@@ -58,6 +58,14 @@ TEST(ProgramKillSoak, TheProgramKilledWhileSavingKeepsEverySaveAndStartsAgain)
     Soak::Log* log = Soak::mapLog(logPath, true);
     ASSERT_NE(log, nullptr);
 
+    // The program keeps the last good copies of the calendars it loads at start-up beside the soak's.
+    QHash<QString, QByteArray> programCopies;
+    for (const QString& name : {QStringLiteral("CN.b64"), QStringLiteral("Global.b64")}) {
+        QFile served(fixturePath(QStringLiteral("feeds/") + name));
+        ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+        programCopies.insert(name, served.readAll());
+    }
+
     QRandomGenerator random(seed);
     Soak::Figures figures;
     Soak::Seen seen{};
@@ -81,7 +89,8 @@ TEST(ProgramKillSoak, TheProgramKilledWhileSavingKeepsEverySaveAndStartsAgain)
         const qint64 underWay = Soak::writesCutShort(before, Soak::snapshot(*log));
         writesCut += underWay;
         killsDuringWrites += underWay > 0 ? 1 : 0;
-        const QStringList problems = Soak::checkData(programDirectory.dataPath(), *log, seen, figures);
+        const QStringList problems =
+            Soak::checkData(programDirectory.dataPath(), *log, seen, figures, programCopies);
         ASSERT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
     Soak::printFigures("program soak", killCount, seed, *log, figures, killsDuringWrites, writesCut);
@@ -101,7 +110,8 @@ TEST(ProgramKillSoak, TheProgramKilledWhileSavingKeepsEverySaveAndStartsAgain)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     Soak::Figures after;
-    const QStringList problems = Soak::checkData(programDirectory.dataPath(), *log, seen, after);
+    const QStringList problems =
+        Soak::checkData(programDirectory.dataPath(), *log, seen, after, programCopies);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(after.leftovers, 0);
 }

@@ -5,6 +5,7 @@
 #include "EventStore.h"
 #include "ProfileFile.h"
 #include "StatusTexts.h"
+#include "SubscriptionFile.h"
 #include "TextExtract.h"
 
 #include <QSet>
@@ -64,6 +65,10 @@ QList<EventRow> EventActions::readEventRows()
         rows.append(row);
     }
     EventStore::writeEventStatuses(changedPhases);
+    // The calendar file follows the changes made by the actions below; the fill makes it when it is not
+    // there yet (a first start, a removed file). Comparing it with the events on every fill would cost
+    // an export of them all each time the list is looked at.
+    SubscriptionFile::makeIfMissing();
     return rows;
 }
 
@@ -185,6 +190,7 @@ ActionOutcome EventActions::saveEditedEvent(const EditorFields& fields, const QS
     }
     if (!EventStore::saveEvent(event, moving ? oldName : QString()))
         return failed();
+    SubscriptionFile::update(); // a calendar file that cannot be written does not fail the save
     return {true, {}};
 }
 
@@ -214,6 +220,7 @@ ActionOutcome EventActions::copyCalendarCompetition(const CompetitionSheet& comp
     sheet.name = name;
     written = written && EventStore::writeEventSheet(name, competitionSheetText(sheet));
     written = written && ReminderList::updateIfListed(name, ReminderList::reminderTimesOf(competition.times));
+    SubscriptionFile::update();
     if (!written)
         return {false, QStringLiteral("赛事添加失败！")};
     return {true, {}};
@@ -224,6 +231,7 @@ bool EventActions::deleteEvent(const QString& name)
     const bool removed = EventStore::removeEvent(name);
     // Whatever became of the reminder-list section, the user is told what became of the event.
     ReminderList::remove(name);
+    SubscriptionFile::update();
     return removed;
 }
 

@@ -9,7 +9,10 @@
 
 // What the personal events page does to the store, without any widget: the list fill, the editor's
 // save, the copy of a domestic competition, the delete and the reminder-list switch. Every function
-// runs on any thread (the list fill runs on a start-up worker); the store serialises the writes.
+// runs on any thread (the list fill runs on a start-up worker); the store serialises the writes. The
+// save, the copy and the delete bring the calendar file Data/vantrel.ics up to the store
+// (SubscriptionFile::update) and the list fill makes it when it is missing; a failure to write it
+// fails none of them.
 
 // What the list shows for an event whose phase cannot be placed. Never stored.
 inline const QString statusUnknownText = QStringLiteral("信息暂缺");

@@ -1,5 +1,7 @@
 #include "FeedClient.h"
 
+#include "Clock.h"
+#include "FeedCache.h"
 #include "FeedDecoding.h"
 #include "HttpRequest.h"
 #include "JsonDocument.h"
@@ -28,6 +30,26 @@ bool stopRequested()
 {
     QThread* thread = QThread::currentThread();
     return thread && thread->isInterruptionRequested();
+}
+
+// Decodes a calendar body into its JSON text and the parsed fields the rows need; false when the body
+// is empty or its text is not JSON. Each layer is let go as soon as the next one is made: the body,
+// then the Base64 output (the percent layer reuses its buffer), so a large calendar is never held in
+// several copies at once.
+bool decodeFeed(FeedKind kind, QByteArray body, QByteArray& utf8, JsonDocument& document)
+{
+    if (body.isEmpty())
+        return false;
+    QByteArray decoded = decodeFeedBase64(body);
+    body = QByteArray();
+    utf8 = decodeResponseUtf8(std::move(decoded));
+    // The rows need a few fields of each record (those shown and those searched); the detail windows
+    // parse the stored text afresh.
+    static const std::vector<std::string_view> domesticRowKeys = {
+        "data", "size", "result", "name", "bmks", "bmjz", "bsks", "bsjs", "status", "type", "link"};
+    static const std::vector<std::string_view> globalRowKeys = {"比赛名称", "比赛时间", "比赛形式",
+                                                                "比赛状态", "赛事主办", "比赛链接"};
+    return document.parseUtf8(utf8, kind == FeedKind::Domestic ? domesticRowKeys : globalRowKeys);
 }
 
 } // namespace
@@ -121,17 +143,17 @@ QStringList globalSearchTexts(const InternationalCompetition& c)
     return {c.比赛形式, c.赛事主办, c.比赛链接};
 }
 
-bool FeedClient::loadDomesticFeed()
+FeedLoad FeedClient::loadDomesticFeed()
 {
     return loadFeed(FeedKind::Domestic);
 }
 
-bool FeedClient::loadGlobalFeed()
+FeedLoad FeedClient::loadGlobalFeed()
 {
     return loadFeed(FeedKind::International);
 }
 
-bool FeedClient::loadFeed(FeedKind kind)
+FeedLoad FeedClient::loadFeed(FeedKind kind)
 {
     const bool domestic = kind == FeedKind::Domestic;
 
@@ -147,36 +169,57 @@ bool FeedClient::loadFeed(FeedKind kind)
     if (stageListener)
         stageListener(kind);
 
-    const QString url = baseUrl + (domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64"));
-    // Each layer is let go as soon as the next one is made: the body, then the Base64 output (the
-    // percent layer reuses its buffer), so a large calendar is never held in several copies at once.
+    const QString fileName = domestic ? QStringLiteral("CN.b64") : QStringLiteral("Global.b64");
+    FeedLoad result;
     QByteArray utf8;
-    bool bodyEmpty = true;
+    JsonDocument document;
+    std::unique_ptr<FeedCache::PendingCopy> pendingCopy;
+    QDateTime fetchedAt;
     {
-        QByteArray body = HttpRequest(url);
+        HttpOutcome outcome;
+        HttpOptions options;
+        options.outcome = &outcome;
+        QByteArray body = HttpRequest(baseUrl + fileName, {}, options);
+        fetchedAt = Clock::now();
         if (stopRequested()) {
             storeText(kind, {});
-            return false;
+            return {};
         }
-        bodyEmpty = body.isEmpty();
-        QByteArray decoded = decodeFeedBase64(body);
-        body = QByteArray();
-        utf8 = decodeResponseUtf8(std::move(decoded));
+        // An error page is no calendar, whatever it decodes to.
+        if (outcome.ok && outcome.status >= 200 && outcome.status < 300 && !body.isEmpty()) {
+            // The body goes to disk before it is decoded, to become the last good copy if it decodes:
+            // then it need not be held in memory beside its decoded forms.
+            pendingCopy = FeedCache::prepare(fileName, body);
+            result.fetched = decodeFeed(kind, std::move(body), utf8, document);
+        }
     }
-    // The rows need a few fields of each record (those shown and those searched); the detail windows
-    // parse the stored text afresh.
-    static const std::vector<std::string_view> domesticRowKeys = {
-        "data", "size", "result", "name", "bmks", "bmjz", "bsks", "bsjs", "status", "type", "link"};
-    static const std::vector<std::string_view> globalRowKeys = {"比赛名称", "比赛时间", "比赛形式",
-                                                                "比赛状态", "赛事主办", "比赛链接"};
-    JsonDocument document;
-    const bool ok = !bodyEmpty && document.parseUtf8(utf8, domestic ? domesticRowKeys : globalRowKeys);
-    storeText(kind, ok ? utf8 : QByteArray());
+    if (!result.fetched) {
+        pendingCopy.reset(); // never kept
+        utf8 = QByteArray();
+        document = JsonDocument();
+        if (std::optional<FeedCache::Copy> copy = FeedCache::load(fileName)) {
+            const QDateTime copyFetchedAt = copy->fetchedAt;
+            const QByteArray digest = copy->digest;
+            if (decodeFeed(kind, std::move(copy->body), utf8, document)) {
+                result.offlineSince = copyFetchedAt;
+            } else {
+                FeedCache::discard(fileName, digest);
+                utf8 = QByteArray();
+                document = JsonDocument();
+            }
+        }
+    }
+    storeText(kind, utf8);
     utf8 = QByteArray();
     const bool delivered = deliverRows(kind, sink.get(), document);
     document = JsonDocument();
     releaseFreedMemory();
-    return ok && delivered;
+    // Kept once the rows are on their way, which need not wait for the disk.
+    if (pendingCopy)
+        pendingCopy->keep(fetchedAt);
+    if (!delivered)
+        return {};
+    return result;
 }
 
 bool FeedClient::deliverRows(FeedKind kind, CompetitionRowSink* sink, const JsonDocument& document)

@@ -2,12 +2,14 @@
 
 #include "Competition.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JsonDocument;
 
@@ -52,6 +54,18 @@ QStringList globalRow(const InternationalCompetition& competition);
 QStringList domesticSearchTexts(const DomesticCompetition& competition);
 QStringList globalSearchTexts(const InternationalCompetition& competition);
 
+// What became of a load. `fetched` is false when the download or its decoding failed (or the thread was
+// asked to stop); the list then shows the last good copy of the calendar when there is one, and
+// `offlineSince` tells when that copy was fetched. Taken as a truth value, a load is whether it fetched.
+struct FeedLoad
+{
+    bool fetched = false;
+    std::optional<QDateTime> offlineSince; // local time
+
+    explicit operator bool() const { return fetched; }
+    bool operator==(const FeedLoad&) const = default;
+};
+
 // Downloads and decodes the two competition calendars, keeps their JSON texts and hands their rows to
 // the lists. One instance for the process.
 class FeedClient
@@ -71,12 +85,17 @@ public:
     QString baseUrl() const;
 
     // Download, decode and store the feed and deliver its rows to the sink, on the calling thread (a
-    // worker). Returns false when the download gave no body, the decoded text is not JSON or the thread
-    // was asked to stop; the stored text is then empty. The caller tells whoever waits for the load.
-    // The domestic list gets data.size rows (see domesticRowCount), the international list always
-    // globalRowCount rows; rows past the end of the feed are empty.
-    bool loadDomesticFeed();
-    bool loadGlobalFeed();
+    // worker). The domestic list gets data.size rows (see domesticRowCount), the international list
+    // always globalRowCount rows; rows past the end of the feed are empty.
+    //
+    // A load fetched the feed when the server answered with a success status and a body that decodes
+    // to JSON; that body then replaces the calendar's last good copy (FeedCache). When it did not, the
+    // last good copy takes its place: its text is stored and its rows delivered, and the result says
+    // when it was fetched; a copy that does not decode is deleted. Without a copy, the stored text is
+    // empty and the lists get what an empty feed gives. A load that the thread was asked to stop stores
+    // an empty text and delivers nothing. The caller tells whoever waits for the load.
+    FeedLoad loadDomesticFeed();
+    FeedLoad loadGlobalFeed();
 
     // The stored texts (kept as UTF-8, converted on each call).
     QString domesticFeedText() const;
@@ -96,7 +115,7 @@ public:
     void setStageListener(std::function<void(FeedKind)> listener);
 
 private:
-    bool loadFeed(FeedKind kind);
+    FeedLoad loadFeed(FeedKind kind);
     bool deliverRows(FeedKind kind, CompetitionRowSink* sink, const JsonDocument& document);
     void storeText(FeedKind kind, const QByteArray& utf8);
 
