@@ -249,7 +249,9 @@ void Application::createReminders()
 
 void Application::startWorkers()
 {
-    m_domesticLoaded = m_globalLoaded = m_personalLoaded = m_statisticsDone = false;
+    m_domesticLoad.reset();
+    m_globalLoad.reset();
+    m_personalLoaded = m_statisticsDone = false;
     const auto showStage = stageShower(m_splash);
     m_feeds->setStageListener([showStage](FeedKind kind) {
         showStage(kind == FeedKind::Domestic ? QStringLiteral("国内CTF比赛数据加载中...")
@@ -285,15 +287,17 @@ void Application::startWorkers()
         });
 
     runInBackground(
-        this, QStringLiteral("domesticFeedLoader"), [feeds = m_feeds] { feeds->loadDomesticFeed(); },
-        [this] {
-            m_domesticLoaded = true;
+        this, QStringLiteral("domesticFeedLoader"), [feeds = m_feeds] { return feeds->loadDomesticFeed(); },
+        [this](const FeedLoad& load) {
+            m_domesticLoad = load;
+            m_window->domesticPage()->setOfflineSince(load.offlineSince);
             loaderReported();
         });
     runInBackground(
-        this, QStringLiteral("globalFeedLoader"), [feeds = m_feeds] { feeds->loadGlobalFeed(); },
-        [this] {
-            m_globalLoaded = true;
+        this, QStringLiteral("globalFeedLoader"), [feeds = m_feeds] { return feeds->loadGlobalFeed(); },
+        [this](const FeedLoad& load) {
+            m_globalLoad = load;
+            m_window->internationalPage()->setOfflineSince(load.offlineSince);
             loaderReported();
         });
 
@@ -317,14 +321,14 @@ void Application::loaderReported()
 {
     // The statistics count as soon as the three loaders have reported, so the counts are usually ready
     // by the poll's first tick.
-    if (m_domesticLoaded && m_globalLoaded && m_personalLoaded && !m_statisticsDone)
+    if (m_domesticLoad && m_globalLoad && m_personalLoaded && !m_statisticsDone)
         m_statistics->start(HomeStatistics::Run::Complete);
 }
 
 void Application::poll()
 {
     m_startupPoll->setInterval(pollPeriodMs);
-    if (!m_domesticLoaded || !m_globalLoaded || !m_personalLoaded)
+    if (!m_domesticLoad || !m_globalLoad || !m_personalLoaded)
         return;
     if (!m_statisticsDone) {
         // A calendar that could not be loaded would hold start-up for ever: after a short wait, go on
@@ -366,8 +370,9 @@ void Application::completeStartup()
 
 void Application::reportFailedFeeds()
 {
-    const bool domesticFailed = m_feeds->domesticFeedText().isEmpty();
-    const bool globalFailed = m_feeds->globalFeedText().isEmpty();
+    // A calendar shown from its last good copy still failed to load, and is reported.
+    const bool domesticFailed = !m_domesticLoad || !m_domesticLoad->fetched;
+    const bool globalFailed = !m_globalLoad || !m_globalLoad->fetched;
     if (domesticFailed && globalFailed)
         showErrorToast(m_window, QStringLiteral("国内外赛事数据加载失败！"));
     else if (domesticFailed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FeedClient.h"
 #include "UpdateChecks.h"
 #include "Worker.h"
 
@@ -7,8 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
-class FeedClient;
 class HomeStatistics;
 class MainWindow;
 class QTimer;
@@ -92,8 +93,8 @@ private:
     QPointer<Worker> m_backgroundUpdateWorker;
 
     bool m_backgroundStart = false;
-    bool m_domesticLoaded = false;
-    bool m_globalLoaded = false;
+    std::optional<FeedLoad> m_domesticLoad; // set once the start-up loader has reported
+    std::optional<FeedLoad> m_globalLoad;
     bool m_personalLoaded = false;
     bool m_statisticsDone = false;
     int m_ticksWaitingForStatistics = 0;

@@ -136,26 +136,28 @@ void CompetitionListPage::refresh()
     runInBackground(
         this, QStringLiteral("feedRefresh"),
         [feeds = m_feeds, kind] {
-            return (kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed()).fetched;
+            return kind == FeedKind::Domestic ? feeds->loadDomesticFeed() : feeds->loadGlobalFeed();
         },
-        [this, shownNotice](bool loaded) {
+        [this, shownNotice](const FeedLoad& load) {
             if (shownNotice)
                 shownNotice->finish();
             // The report follows a short pause, so the notice is seen to go before the toast comes.
-            QTimer::singleShot(pauseAfterLoadMs, this, [this, loaded] { finishRefresh(loaded); });
+            QTimer::singleShot(pauseAfterLoadMs, this, [this, load] { finishRefresh(load); });
         });
 }
 
-void CompetitionListPage::finishRefresh(bool loaded)
+void CompetitionListPage::finishRefresh(const FeedLoad& load)
 {
     m_refreshing = false;
     m_refreshButton->setEnabled(true);
-    if (loaded) {
+    setOfflineSince(load.offlineSince);
+    // The rows shown changed, from the network or from the last good copy.
+    if (load.fetched || load.offlineSince)
         emit refreshed(m_kind);
+    if (load.fetched)
         showSuccessToast(m_mainWindow, QStringLiteral("刷新成功！"));
-    } else {
+    else
         showErrorToast(m_mainWindow, feedFailureText(m_kind));
-    }
 }
 
 void CompetitionListPage::reportInvalidSelection()

@@ -82,7 +82,7 @@ protected:
     QPointer<QWidget> m_mainWindow;
 
 private:
-    void finishRefresh(bool loaded);
+    void finishRefresh(const FeedLoad& load);
     void rowsChanged(std::optional<int> firstNewRow);
     void applyYourEventMarks(int first = 0);
     void placeList();

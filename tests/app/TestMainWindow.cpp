@@ -1,5 +1,6 @@
 #include "Animators.h"
 #include "HomePage.h"
+#include "ModalWait.h"
 #include "PictureButton.h"
 #include "PresetDialogs.h"
 #include "ShellFixture.h"
@@ -10,6 +11,7 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 QStringList selectedNavigationButtons(MainWindow* window)
@@ -79,6 +81,39 @@ TEST_F(MainWindowTest, StartupGoesOnWhenACalendarCannotBeLoaded)
     const auto* label = Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("国外赛事数据加载失败！"));
+}
+
+TEST_F(MainWindowTest, AStartWithoutTheCalendarShowsItsLastGoodCopyUnderABanner)
+{
+    startMainWindow();
+    auto* banner = control<QLabel>(QStringLiteral("标签EX_离线数据2"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isHidden());
+    ASSERT_TRUE(exitProgram());
+    // The single-instance lock goes with the program; the exit's ends of network and waits are undone.
+    app.reset();
+    resetHttpShutdownForTesting();
+    ModalWait::reset();
+
+    // The next start finds the service broken: the copy the first start kept stands in for it.
+    server.serveBody(QStringLiteral("/feeds/Global.b64"), QByteArray("Not Found"), 404);
+    startMainWindow();
+    banner = control<QLabel>(QStringLiteral("标签EX_离线数据2"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->text().startsWith(QStringLiteral("离线数据 · 更新于 ")))
+        << banner->text().toStdString();
+    EXPECT_TRUE(control<QLabel>(QStringLiteral("标签EX_离线数据1"))->isHidden());
+    const auto* list = control<QTreeWidget>(QStringLiteral("超级列表框EX2"));
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(list->topLevelItem(0)->text(0).isEmpty());
+    // The home counts come from the rows shown, and the failure is still reported.
+    EXPECT_NE(control<QLabel>(QStringLiteral("标签EX_国外_即将开始"))->text() +
+                  control<QLabel>(QStringLiteral("标签EX_国外_比赛进行"))->text(),
+              QStringLiteral("0个0个"));
+    ASSERT_TRUE(waitFor([] { return Toast::currentWindow() != nullptr; }, 3000));
+    EXPECT_EQ(Toast::currentWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->text(),
+              QStringLiteral("国外赛事数据加载失败！"));
 }
 
 TEST_F(MainWindowTest, NavigationSelectsThePageAndMarksOneButton)

@@ -469,7 +469,15 @@ TEST_P(Refresh, ReloadsBehindANoticeAndReportsTheOutcome)
     EXPECT_TRUE(toastIsOn(&mainWindow));
     // Half a second passes between the end of the load and the report.
     EXPECT_GE(elapsed.elapsed(), 500);
-    EXPECT_EQ(refreshedCalls, c.serverUp ? QList<FeedKind>{c.kind} : QList<FeedKind>{});
+    // Either way the rows shown changed: to the new calendar or to the last good copy, under a banner.
+    EXPECT_EQ(refreshedCalls, QList<FeedKind>{c.kind});
+    const auto* banner = page->findChild<QLabel*>(c.kind == FeedKind::Domestic ? u"标签EX_离线数据1"_s
+                                                                               : u"标签EX_离线数据2"_s);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->isHidden(), c.serverUp);
+    if (!c.serverUp) {
+        EXPECT_TRUE(banner->text().startsWith(u"离线数据 · 更新于 "_s)) << banner->text().toStdString();
+    }
     EXPECT_TRUE(page->refreshButton()->isEnabled());
     EXPECT_EQ(page->list()->topLevelItemCount(), c.rowsAfter);
     EXPECT_EQ(server.requests().size() - requestsBefore, c.serverUp ? 1 : 0);
