@@ -316,15 +316,7 @@ void PersonalEventList::deleteEvent()
     const QPointer<PersonalEventList> self(this);
     const int answer =
         showMessageWindow(m_mainWindow, {.title = QStringLiteral("提示"),
-                                         .icon = MessageIcon::Question,
-                                         .message = QStringLiteral("是否删除当前选中赛事信息？"),
-                                         .buttons = MessageButtons::ConfirmCancel,
-                                         .theme = MessageTheme::Light,
-                                         .confirmStyle = ConfirmButtonStyle::Accent,
-                                         .maskMode = MaskMode::BlurFilter,
-                                         .maskRect = QRect(),
-                                         .maskColour = UiStyle::maskTint,
-                                         .blur = 0});
+                                         .message = QStringLiteral("是否删除当前选中赛事信息？")});
     // The question's event loop runs other handlers meanwhile: the page may be gone.
     if (!self)
         return;

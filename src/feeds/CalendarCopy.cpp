@@ -3,7 +3,6 @@
 #include "EventActions.h"
 #include "MessageWindow.h"
 #include "Toast.h"
-#include "UiStyle.h"
 
 #include <QPointer>
 
@@ -17,15 +16,7 @@ bool copyToPersonalEvents(QWidget* mainWindow, const CompetitionSheet& competiti
         const QPointer<QWidget> owner(mainWindow);
         const int answer = showMessageWindow(
             mainWindow, {.title = QStringLiteral("提示"),
-                         .icon = MessageIcon::Question,
-                         .message = QStringLiteral("该赛事已在我的赛事中，是否用日历中的信息覆盖？"),
-                         .buttons = MessageButtons::ConfirmCancel,
-                         .theme = MessageTheme::Light,
-                         .confirmStyle = ConfirmButtonStyle::Accent,
-                         .maskMode = MaskMode::BlurFilter,
-                         .maskRect = QRect(),
-                         .maskColour = UiStyle::maskTint,
-                         .blur = 0});
+                         .message = QStringLiteral("该赛事已在我的赛事中，是否用日历中的信息覆盖？")});
         // The question's event loop runs other handlers meanwhile: the main window may be gone.
         if (!owner || answer != 1)
             return false;

@@ -1,6 +1,7 @@
-// Renders the shell for the documentation: the splash half revealed, the main window on its home page,
-// a toast over it and the exit question. Run it on a real X display (for example under xvfb-run):
-// it photographs the screen, so window shapes, toasts and masks look as a user sees them.
+// Renders the shell for the documentation: the splash half revealed, the main window on its home page
+// and its about page, a toast over it and the exit question. Run it on a real X display (for example
+// under xvfb-run): it photographs the screen, so window shapes, toasts and masks look as a user sees
+// them.
 // Usage: ShellScreenshots [output folder]
 
 #include "Application.h"
@@ -68,6 +69,11 @@ int main(int argc, char** argv)
     while (!program.startupComplete())
         QTest::qWait(50);
     photograph(folder, QStringLiteral("main-home.png"), around(window, 0));
+    window->switchPage(MainWindow::AboutPageIndex);
+    QTest::qWait(800); // the page slides in
+    photograph(folder, QStringLiteral("about-page.png"), around(window, 0));
+    window->switchPage(MainWindow::HomePageIndex);
+    QTest::qWait(800);
 
     QTimer::singleShot(450, &app,
                        [&] { photograph(folder, QStringLiteral("toast.png"), around(window, 0)); });

@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 #include "EventActions.h"
 #include "EventStore.h"
+#include "ScopedTimeZone.h"
 #include "SubscriptionFile.h"
 #include "TestSupport.h"
 
@@ -70,32 +71,6 @@ QStringList valuesOf(const QByteArray& ics, const QString& name)
 }
 
 #if !defined(Q_OS_WIN)
-// The local zone of the process for one scope, as a user's system sets it: the zone database's name in
-// TZ, read by the C library and by Qt's system zone.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* ianaId) : m_saved(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", ianaId);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_wasSet)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray m_saved;
-    bool m_wasSet;
-};
-
 // Parses the file with Debian's python3-icalendar, a parser that is not ours, and returns its view of
 // every VEVENT: times as UTC and as a calendar in Berlin would show them, and its alarms.
 QJsonArray parsedByIcalendar(const QByteArray& ics)
@@ -153,7 +128,7 @@ QString field(const QJsonArray& events, int index, const char* key)
 // hours in Berlin), the two registration marks, the competition with its alarm, the link as URL.
 TEST(CalendarExport, AnotherParserReadsEveryEntryBack)
 {
-    const LocalZone beijing("Asia/Shanghai");
+    const ScopedTimeZone beijing("Asia/Shanghai");
     const QList<CalendarExport::Event> events = {
         event("强网杯, 决赛; \"线下\"", "2024年08月01日18时45分", "2024-08-10 20:00", "2024/8/20",
               "2024-08-21", "https://ctf.example/报名?a=1,2;b"),
@@ -231,7 +206,7 @@ class ExportZone : public ::testing::TestWithParam<ZoneCase>
 // time included.
 TEST_P(ExportZone, TimesAreTheLocalTimesInUtc)
 {
-    const LocalZone zone(GetParam().zone);
+    const ScopedTimeZone zone(GetParam().zone);
     const QByteArray ics = CalendarExport::calendarText(
         {event("甲", "", "", "2024年08月01日 18:45", ""), event("乙", "", "", "2024-01-15 09:00", "")},
         stamp);

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "EventStatus.h"
 #include "EventStore.h"
+#include "ScopedTimeZone.h"
 #include "StatusTexts.h"
 #include "TestSupport.h"
 
@@ -17,29 +18,6 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
 
-// Sets the process time zone for the lifetime of the object.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-        : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_hadOld)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_hadOld;
-};
 } // namespace
 
 TEST(DateTimeText, ReadsTheGrammarAndRejectsEverythingElse)

@@ -17,16 +17,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// A feed body in the published layers: percent-encoded UTF-8, then Base64 wrapped at 76 with CR LF.
-inline QByteArray encodeFeed(const QString& json)
-{
-    const QByteArray base64 = json.toUtf8().toPercentEncoding().toBase64();
-    QByteArray wrapped;
-    for (qsizetype i = 0; i < base64.size(); i += 76)
-        wrapped += base64.mid(i, 76) + "\r\n";
-    return wrapped;
-}
-
 // A JSON string literal.
 inline QString jsonString(const QString& text)
 {

@@ -42,16 +42,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// A feed body in the published layers: percent-encoded UTF-8, then Base64 wrapped at 76 with CR LF.
-QByteArray encodeFeed(const QString& json)
-{
-    const QByteArray base64 = json.toUtf8().toPercentEncoding().toBase64();
-    QByteArray wrapped;
-    for (qsizetype i = 0; i < base64.size(); i += 76)
-        wrapped += base64.mid(i, 76) + "\r\n";
-    return wrapped;
-}
-
 QString domesticJson(const QString& size, int objects)
 {
     QStringList entries;

@@ -13,6 +13,7 @@
 #include "InternationalListPage.h"
 #include "PersonalEventList.h"
 #include "PresetDialogs.h"
+#include "ScopedTimeZone.h"
 #include "ValueLabel.h"
 
 #include <QAccessible>
@@ -41,30 +42,6 @@ void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// Sets the process time zone for the lifetime of the object.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-        : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_hadOld)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 struct DomesticEntry
 {

@@ -2,6 +2,7 @@
 #include "CompetitionTiming.h"
 #include "ListOrder.h"
 #include "ListSearch.h"
+#include "ScopedTimeZone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -18,30 +19,6 @@ void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// Sets the process time zone for the lifetime of the object.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-        : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_hadOld)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 struct SearchRow
 {

@@ -7,6 +7,16 @@
 #include <functional>
 #include <memory>
 
+// A feed body in the published layers: percent-encoded UTF-8, then Base64 wrapped at 76 with CR LF.
+inline QByteArray encodeFeed(const QString& json)
+{
+    const QByteArray base64 = json.toUtf8().toPercentEncoding().toBase64();
+    QByteArray wrapped;
+    for (qsizetype i = 0; i < base64.size(); i += 76)
+        wrapped += base64.mid(i, 76) + "\r\n";
+    return wrapped;
+}
+
 // A real HTTP or HTTPS server on 127.0.0.1 (port chosen by the system) for tests, running on its own
 // threads. HTTPS uses a certificate for 127.0.0.1 and localhost, signed by a test certificate
 // authority; call setHttpCaFileForTesting(TestHttpServer::caCertificatePath()) to make the client
