@@ -28,6 +28,7 @@ import os
 import pathlib
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -382,6 +383,40 @@ def check_second_copy(program_path):
         program_session.stop(second)
 
 
+def check_offline(program_path, records, env):
+    """A start whose calendar service is gone: both lists show the copies the first start kept, under a
+    banner a screen reader reads, with the counts of those copies."""
+    conf = pathlib.Path(program_path).parent / "Data" / "conf.ini"
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        dead_port = probe.getsockname()[1]
+    text = conf.read_bytes().decode("gb18030")
+    text = re.sub(r"FeedBaseUrl=[^\r\n]*", "FeedBaseUrl=http://127.0.0.1:{}/feeds/".format(dead_port), text)
+    conf.write_bytes(text.encode("gb18030"))
+
+    program = subprocess.Popen([str(program_path)], env=env)
+    try:
+        app = wait_for(lambda: application(program.pid), 20)
+        if not check(app is not None, "offline: the program is on the accessibility bus"):
+            return
+        main = wait_for(lambda: window_named(app, MAIN_TITLE), 30)
+        if not check(main is not None, "offline: the main window shows"):
+            return
+        nav = find(main, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "国内比赛" and showing(a))
+        if not check(nav is not None, "offline: the navigation button 国内比赛 is there"):
+            return
+        click(nav)
+        banner = wait_for(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and showing(a)
+                                       and (a.name or "").startswith("离线数据 · 更新于 ")), 10)
+        check(banner is not None and re.fullmatch(r"离线数据 · 更新于 \d{4}-\d\d-\d\d \d\d:\d\d", banner.name),
+              "offline: the domestic page reads its banner: " + (describe(banner) if banner else "none"))
+        everything = "{0} / {0}".format(len(records))
+        check(wait_for(lambda: count_reads(main, everything), 10) is not None,
+              "offline: the last good copy's rows are shown, {} (found {!r})".format(everything, shown_count(main)))
+    finally:
+        program_session.stop(program)
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -410,6 +445,8 @@ def main(argv):
         run_checks(program.pid, first_domestic_name, program_path, records,
                    pathlib.Path(args.screenshot).resolve())
         check(program.poll() is None, "the program is still running")
+        program_session.stop(program)
+        check_offline(program_path, records, env)
     finally:
         for process in reversed(processes):
             program_session.stop(process)
