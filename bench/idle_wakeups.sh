@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Wake-ups of the idle program: context switches of all its threads (from /proc/<pid>/task/*/status)
-# over a stretch of time, once with the main window shown and once started hidden (后台运行 on).
+# over a stretch of time, once with the main window shown and once started hidden (后台运行 on). A
+# wake-up is a voluntary switch (a thread that waited and was woken); involuntary switches (a running
+# thread preempted, such as by the X server it has just sent a repaint) are counted beside them.
 # Run it on a desktop of its own:
 #   tests/desktop/run-on-desktop.sh bench/idle_wakeups.sh [build folder] [seconds]
 set -euo pipefail
@@ -11,8 +13,9 @@ seconds="${2:-30}"
 per_thread() {
     local pid=$1
     for task in /proc/"$pid"/task/*; do
-        printf '%s %s %s\n' "$(basename "$task")" \
-            "$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status")" \
+        printf '%s %s %s %s\n' "$(basename "$task")" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")" \
+            "$(awk '/^nonvoluntary_ctxt_switches/ { print $2 }' "$task/status")" \
             "$(cat "$task/comm")"
     done
 }
@@ -44,16 +47,19 @@ measure() {
     # Threads present at the end, each with its switches in the stretch (a thread that ended in the
     # stretch, such as an idle pool thread expiring, is not counted).
     awk -v label="$label" -v seconds="$seconds" '
-        NR == FNR { before[$1] = $2; next }
+        NR == FNR { woken[$1] = $2; preempted[$1] = $3; next }
         {
-            name = $0; sub(/^[^ ]+ [^ ]+ /, "", name)
-            delta = $2 - ($1 in before ? before[$1] : 0)
-            total += delta
-            lines = lines sprintf("    %s %s %d\n", $1, name, delta)
+            name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", name)
+            wakeups = $2 - ($1 in woken ? woken[$1] : 0)
+            involuntary = $3 - ($1 in preempted ? preempted[$1] : 0)
+            total += wakeups
+            others += involuntary
+            lines = lines sprintf("    %s %s %d %d\n", $1, name, wakeups, involuntary)
         }
         END {
-            printf "%s: %d context switches in %d s = %.2f per second\n", label, total, seconds, total / seconds
-            printf "  per thread (id name switches):\n%s", lines
+            printf "%s: %d wake-ups in %d s = %.2f per second (and %.2f involuntary switches per second)\n",
+                label, total, seconds, total / seconds, others / seconds
+            printf "  per thread (id name wake-ups involuntary):\n%s", lines
         }' <(echo "$before") <(echo "$after")
     kill -TERM "$pid"
     wait "$pid" || true
