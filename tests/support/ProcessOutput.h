@@ -30,8 +30,8 @@ inline testing::AssertionResult waitForLine(QProcess& process, const QByteArray&
             break;
         process.waitForReadyRead(100);
     }
-    return testing::AssertionFailure() << "no line \"" << prefix.toStdString() << "\" within " << timeoutMs
-                                       << " ms; output:\n"
-                                       << record.toStdString() << "errors:\n"
-                                       << process.readAllStandardError().toStdString();
+    return testing::AssertionFailure()
+           << "no line \"" << prefix.toStdString() << "\" within " << timeoutMs << " ms; output:\n"
+           << record.toStdString() << "errors:\n"
+           << process.readAllStandardError().toStdString();
 }
