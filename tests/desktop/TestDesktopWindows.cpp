@@ -229,11 +229,13 @@ TEST_F(DesktopTest, ADetailWindowStaysAboveTheMainWindowAndEscClosesIt)
                           {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onMain.x()),
                            QString::number(onMain.y()), QStringLiteral("click"), QStringLiteral("1")}),
         0);
+    // Nothing is to happen: the window manager restacks within a frame or two of the click, so 400 ms
+    // would show a detail window that went below.
     QTest::qWait(400);
     EXPECT_GT(x.stackingIndex(detailId), x.stackingIndex(mainId)) << "after a click on the main window";
     mainWindow->raise();
     mainWindow->activateWindow();
-    QTest::qWait(400);
+    QTest::qWait(400); // as above: long enough for the window manager to restack
     EXPECT_GT(x.stackingIndex(detailId), x.stackingIndex(mainId)) << "after the main window was raised";
     EXPECT_TRUE(x.isViewable(detailId));
 
