@@ -290,14 +290,16 @@ void Application::startWorkers()
         this, QStringLiteral("domesticFeedLoader"), [feeds = m_feeds] { return feeds->loadDomesticFeed(); },
         [this](const FeedLoad& load) {
             m_domesticLoad = load;
-            m_window->domesticPage()->setOfflineSince(load.offlineSince);
+            if (m_window) // gone once the program has stopped
+                m_window->domesticPage()->setOfflineSince(load.offlineSince);
             loaderReported();
         });
     runInBackground(
         this, QStringLiteral("globalFeedLoader"), [feeds = m_feeds] { return feeds->loadGlobalFeed(); },
         [this](const FeedLoad& load) {
             m_globalLoad = load;
-            m_window->internationalPage()->setOfflineSince(load.offlineSince);
+            if (m_window) // gone once the program has stopped
+                m_window->internationalPage()->setOfflineSince(load.offlineSince);
             loaderReported();
         });
 
