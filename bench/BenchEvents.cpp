@@ -1,9 +1,9 @@
-#include "AppPaths.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "EventActions.h"
-#include "EventStatus.h"
-#include "EventStore.h"
+#include "common/AppPaths.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "core/personal/EventActions.h"
+#include "core/personal/EventStatus.h"
+#include "core/personal/EventStore.h"
 
 #include <QDir>
 #include <QHash>

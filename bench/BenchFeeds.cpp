@@ -1,9 +1,9 @@
 // Feed decoding speed: our Base64 reader against OpenSSL's EVP_DecodeBlock on the same text, and the
 // whole domestic chain (Base64, percent layer, UTF-8, JSON parse, row reading) per MiB of feed.
-#include "FeedClient.h"
-#include "FeedDecoding.h"
-#include "JsonDocument.h"
-#include "ResponseText.h"
+#include "common/ResponseText.h"
+#include "core/calendars/FeedClient.h"
+#include "core/calendars/FeedDecoding.h"
+#include "core/calendars/JsonDocument.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Marker extraction against plain QString::indexOf on the same input: an event sheet of about 2 KB and
 // a 1 MB text whose markers sit at its far end, so that every search runs over the whole text.
-#include "TextExtract.h"
+#include "common/TextExtract.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

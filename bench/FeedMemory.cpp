@@ -7,8 +7,8 @@
 // to a sink that only counts them, so the figure is the load's own cost, not that of a list.
 //
 // Usage: vantrel_feed_memory [rows]   (default 10000)
-#include "AppPaths.h"
-#include "FeedClient.h"
+#include "common/AppPaths.h"
+#include "core/calendars/FeedClient.h"
 
 #include <QCoreApplication>
 #include <QFile>

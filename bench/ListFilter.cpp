@@ -8,9 +8,9 @@
 // the box and reports the longest and the mean keystroke; the promise is that none takes 50 ms.
 //
 // Usage: vantrel_list_filter [--benchmark_repetitions=N ...]   (Google Benchmark's options)
-#include "AppPaths.h"
-#include "CompetitionListSearch.h"
-#include "DomesticListPage.h"
+#include "common/AppPaths.h"
+#include "feeds/DomesticListPage.h"
+#include "widgets/CompetitionListSearch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

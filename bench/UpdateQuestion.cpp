@@ -4,10 +4,10 @@
 // For each case it parses the document, builds the question exactly as the update checks do, shows it
 // with TaskDialogBox, paints it once and closes it. It prints the milliseconds from the arrival of the
 // bytes to the painted question, and the question's size against the screen.
-#include "TaskDialogBox.h"
-#include "UpdateChecks.h"
-#include "UpdateDocument.h"
-#include "UpdateService.h"
+#include "core/release/UpdateDocument.h"
+#include "core/release/UpdateService.h"
+#include "ui/TaskDialogBox.h"
+#include "update/UpdateChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "AboutPage.h"
+#include "app/AboutPage.h"
 
-#include "PictureButton.h"
-#include "SettingsStore.h"
-#include "UiPictures.h"
-#include "UiStyle.h"
-#include "VantrelVersion.h"
-#include "WebPage.h"
+#include "app/PictureButton.h"
+#include "app/WebPage.h"
+#include "core/config/SettingsStore.h"
+#include "generated/VantrelVersion.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QLabel>
 

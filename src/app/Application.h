@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FeedClient.h"
-#include "UpdateChecks.h"
-#include "Worker.h"
+#include "common/Worker.h"
+#include "core/calendars/FeedClient.h"
+#include "update/UpdateChecks.h"
 
 #include <QObject>
 #include <QPointer>

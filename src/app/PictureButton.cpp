@@ -1,7 +1,7 @@
-#include "PictureButton.h"
+#include "app/PictureButton.h"
 
-#include "UiPictures.h"
-#include "UiStyle.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QFocusEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "Application.h"
-#include "MainWindow.h"
-#include "TerminationSignals.h"
-#include "UiStyle.h"
-#include "VantrelVersion.h"
-#include "Worker.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "common/Worker.h"
+#include "generated/VantrelVersion.h"
+#include "platform/TerminationSignals.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "DialogAnswers.h"
-#include "InstanceKey.h"
-#include "ModalWait.h"
-#include "ShowRequests.h"
-#include "SingleInstanceLock.h"
+#include "common/DialogAnswers.h"
+#include "common/InstanceKey.h"
+#include "common/ModalWait.h"
+#include "platform/ShowRequests.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "SplashWindow.h"
+#include "app/SplashWindow.h"
 
-#include "UiPictures.h"
-#include "UiStyle.h"
-#include "WindowEffects.h"
+#include "app/WindowEffects.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

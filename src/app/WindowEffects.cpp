@@ -1,4 +1,4 @@
-#include "WindowEffects.h"
+#include "app/WindowEffects.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UiThread.h"
-#include "Worker.h"
+#include "common/UiThread.h"
+#include "common/Worker.h"
 
 #include <QPointer>
 #include <memory>

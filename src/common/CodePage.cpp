@@ -1,10 +1,9 @@
-#include "CodePage.h"
-
-#include <iconv.h>
+#include "common/CodePage.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iconv.h>
 
 namespace {
 // Runs iconv over the whole input. Invalid or incomplete input sequences are replaced by

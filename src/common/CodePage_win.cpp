@@ -1,5 +1,5 @@
-#include "CodePage.h"
-#include "CodePage936.h"
+#include "common/CodePage.h"
+#include "common/cp936/CodePage936.h"
 
 #include <string>
 #include <string_view>

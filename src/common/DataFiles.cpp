@@ -1,6 +1,6 @@
-#include "DataFiles.h"
+#include "common/DataFiles.h"
 
-#include "FileSystem.h"
+#include "common/FileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DialogAnswers.h"
+#include "common/DialogAnswers.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "FileSystem.h"
+#include "common/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

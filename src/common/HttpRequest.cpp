@@ -1,6 +1,6 @@
-#include "HttpRequest.h"
+#include "common/HttpRequest.h"
 
-#include "HttpRules.h"
+#include "common/HttpRules.h"
 
 #include <QMutex>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "HttpRules.h"
+#include "common/HttpRules.h"
 
 #include <QSet>
 #include <algorithm>

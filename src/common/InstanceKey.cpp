@@ -1,4 +1,4 @@
-#include "InstanceKey.h"
+#include "common/InstanceKey.h"
 
 #include <QCryptographicHash>
 

@@ -1,4 +1,4 @@
-#include "JsonNesting.h"
+#include "common/JsonNesting.h"
 
 bool jsonNestsDeeperThan(std::string_view text, int limit)
 {

@@ -1,6 +1,6 @@
-#include "ModalWait.h"
+#include "common/ModalWait.h"
 
-#include "UiThread.h"
+#include "common/UiThread.h"
 
 #include <QList>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "ProfileFile.h"
+#include "common/ProfileFile.h"
 
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "FileSystem.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "common/FileSystem.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "UiThread.h"
+#include "common/UiThread.h"
 
-#include "ThreadSanitizer.h"
-#include "Worker.h"
+#include "common/ThreadSanitizer.h"
+#include "common/Worker.h"
 
 #include <QCoreApplication>
 #include <QEvent>

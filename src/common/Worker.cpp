@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "common/Worker.h"
 
 #include <QDeadlineTimer>
 #include <chrono>

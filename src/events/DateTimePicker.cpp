@@ -1,6 +1,6 @@
-#include "DateTimePicker.h"
+#include "events/DateTimePicker.h"
 
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,13 +1,13 @@
-#include "EventEditorWindow.h"
+#include "events/EventEditorWindow.h"
 
-#include "Clock.h"
-#include "DateTimePicker.h"
-#include "DialogTitleStrip.h"
-#include "EscapeCloses.h"
-#include "EventStore.h"
-#include "MessageWindow.h"
-#include "Toast.h"
-#include "UiStyle.h"
+#include "common/Clock.h"
+#include "core/personal/EventStore.h"
+#include "events/DateTimePicker.h"
+#include "ui/MessageWindow.h"
+#include "ui/Toast.h"
+#include "ui/UiStyle.h"
+#include "widgets/DialogTitleStrip.h"
+#include "widgets/EscapeCloses.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventActions.h"
-#include "WindowFrame.h"
+#include "core/personal/EventActions.h"
+#include "ui/WindowFrame.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventActions.h"
-#include "EventEditorWindow.h"
+#include "core/personal/EventActions.h"
+#include "events/EventEditorWindow.h"
 
 #include <QPointer>
 #include <QWidget>

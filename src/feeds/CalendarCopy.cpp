@@ -1,8 +1,8 @@
-#include "CalendarCopy.h"
+#include "feeds/CalendarCopy.h"
 
-#include "EventActions.h"
-#include "MessageWindow.h"
-#include "Toast.h"
+#include "core/personal/EventActions.h"
+#include "ui/MessageWindow.h"
+#include "ui/Toast.h"
 
 #include <QPointer>
 

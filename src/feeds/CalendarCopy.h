@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompetitionSheet.h"
+#include "core/competition/CompetitionSheet.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "CompetitionListPage.h"
+#include "feeds/CompetitionListPage.h"
 
-#include "Background.h"
-#include "CompetitionList.h"
-#include "CompetitionListItem.h"
-#include "CompetitionListSearch.h"
-#include "CompetitionListSink.h"
-#include "EventStore.h"
-#include "NoticeWindow.h"
-#include "ProfileFile.h"
-#include "Toast.h"
-#include "UiStyle.h"
+#include "common/Background.h"
+#include "common/ProfileFile.h"
+#include "core/personal/EventStore.h"
+#include "feeds/CompetitionListSink.h"
+#include "ui/NoticeWindow.h"
+#include "ui/Toast.h"
+#include "ui/UiStyle.h"
+#include "widgets/CompetitionList.h"
+#include "widgets/CompetitionListItem.h"
+#include "widgets/CompetitionListSearch.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedClient.h"
+#include "core/calendars/FeedClient.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "CompetitionListSink.h"
+#include "feeds/CompetitionListSink.h"
 
-#include "ListSearch.h"
-#include "UiThread.h"
+#include "common/UiThread.h"
+#include "core/competition/ListSearch.h"
 
 #include <QMutexLocker>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CompetitionListItem.h"
-#include "FeedClient.h"
+#include "core/calendars/FeedClient.h"
+#include "widgets/CompetitionListItem.h"
 
 #include <QMutex>
 #include <functional>

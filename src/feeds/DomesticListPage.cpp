@@ -1,11 +1,11 @@
-#include "DomesticListPage.h"
+#include "feeds/DomesticListPage.h"
 
-#include "CalendarCopy.h"
-#include "CompetitionList.h"
-#include "DomesticDetailWindow.h"
-#include "LinkOpener.h"
-#include "RowContextMenu.h"
-#include "UiStyle.h"
+#include "feeds/CalendarCopy.h"
+#include "ui/LinkOpener.h"
+#include "ui/UiStyle.h"
+#include "widgets/CompetitionList.h"
+#include "widgets/DomesticDetailWindow.h"
+#include "widgets/RowContextMenu.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompetitionListPage.h"
+#include "feeds/CompetitionListPage.h"
 
 // Page 0 of the main window: the domestic calendar in 超级列表框EX1, refreshed by 按钮EX1 ("刷新"), the
 // selected competition opened by 按钮EX2 ("查看详情") in DomesticDetailWindow, or copied into the personal

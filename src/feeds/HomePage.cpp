@@ -1,8 +1,8 @@
-#include "HomePage.h"
+#include "feeds/HomePage.h"
 
-#include "Clock.h"
-#include "HomeSummary.h"
-#include "UiStyle.h"
+#include "common/Clock.h"
+#include "core/calendars/HomeSummary.h"
+#include "ui/UiStyle.h"
 
 #include <QFrame>
 #include <QIcon>

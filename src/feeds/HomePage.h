@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HomeSummary.h"
+#include "core/calendars/HomeSummary.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "HomeStatistics.h"
+#include "feeds/HomeStatistics.h"
 
-#include "Background.h"
-#include "HomePage.h"
+#include "common/Background.h"
+#include "feeds/HomePage.h"
 
 HomeStatistics::HomeStatistics(std::shared_ptr<const FeedClient> feeds, HomePage* page,
                                PersonalStatusCounter countPersonalEvents, QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FeedClient.h"
-#include "HomeSummary.h"
+#include "core/calendars/FeedClient.h"
+#include "core/calendars/HomeSummary.h"
 
 #include <QHash>
 #include <QObject>

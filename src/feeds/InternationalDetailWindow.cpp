@@ -1,7 +1,7 @@
-#include "InternationalDetailWindow.h"
+#include "feeds/InternationalDetailWindow.h"
 
-#include "DetailCopyText.h"
-#include "ValueLabel.h"
+#include "core/competition/DetailCopyText.h"
+#include "widgets/ValueLabel.h"
 
 #include <QLabel>
 

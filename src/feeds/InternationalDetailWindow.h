@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Competition.h"
-#include "CompetitionDetailWindow.h"
+#include "core/calendars/Competition.h"
+#include "widgets/CompetitionDetailWindow.h"
 
 // The details of an international competition: its nine texts. The copy button's toast reads
 // "复制成功！". Its 比赛时间 is Beijing time; on a machine whose time zone is not Beijing's, the line

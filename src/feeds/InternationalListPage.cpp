@@ -1,13 +1,13 @@
-#include "InternationalListPage.h"
+#include "feeds/InternationalListPage.h"
 
-#include "CalendarCopy.h"
-#include "CompetitionList.h"
-#include "EventStatus.h"
-#include "InternationalCopy.h"
-#include "InternationalDetailWindow.h"
-#include "LinkOpener.h"
-#include "RowContextMenu.h"
-#include "UiStyle.h"
+#include "core/calendars/InternationalCopy.h"
+#include "core/personal/EventStatus.h"
+#include "feeds/CalendarCopy.h"
+#include "feeds/InternationalDetailWindow.h"
+#include "ui/LinkOpener.h"
+#include "ui/UiStyle.h"
+#include "widgets/CompetitionList.h"
+#include "widgets/RowContextMenu.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompetitionListPage.h"
+#include "feeds/CompetitionListPage.h"
 
 // Page 1 of the main window: the international calendar in 超级列表框EX2 (always 100 rows), refreshed by
 // 按钮EX3 ("刷新"), the selected competition opened by 按钮EX4 ("查看详情") in InternationalDetailWindow, or

@@ -1,6 +1,6 @@
-#include "DesktopNotifier.h"
+#include "notify/DesktopNotifier.h"
 
-#include "NotificationService.h"
+#include "platform/NotificationService.h"
 
 #include <QSystemTrayIcon>
 

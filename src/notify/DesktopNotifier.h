@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LeadReminders.h"
+#include "core/reminders/LeadReminders.h"
 
 #include <QHash>
 #include <QList>

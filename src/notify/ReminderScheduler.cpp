@@ -1,14 +1,14 @@
-#include "ReminderScheduler.h"
+#include "notify/ReminderScheduler.h"
 
-#include "Background.h"
-#include "EventStatus.h"
-#include "EventStore.h"
-#include "ProfileFile.h"
-#include "PushClient.h"
-#include "ReminderLeads.h"
-#include "ReminderList.h"
-#include "ReminderRecord.h"
-#include "SettingsStore.h"
+#include "common/Background.h"
+#include "common/ProfileFile.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/EventStatus.h"
+#include "core/personal/EventStore.h"
+#include "core/personal/ReminderList.h"
+#include "core/push/PushClient.h"
+#include "core/reminders/ReminderLeads.h"
+#include "core/reminders/ReminderRecord.h"
 
 #include <QTimer>
 

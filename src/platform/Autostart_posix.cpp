@@ -1,5 +1,5 @@
-#include "DataFiles.h"
-#include "Autostart.h"
+#include "common/DataFiles.h"
+#include "platform/Autostart.h"
 
 #include <QCoreApplication>
 #include <QDir>

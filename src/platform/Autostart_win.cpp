@@ -1,5 +1,5 @@
-#include "Autostart.h"
-#include "StartupShortcut.h"
+#include "platform/Autostart.h"
+#include "platform/win/StartupShortcut.h"
 
 #include <QCoreApplication>
 #include <QDir>

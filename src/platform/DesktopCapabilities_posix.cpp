@@ -1,4 +1,4 @@
-#include "DesktopCapabilities.h"
+#include "platform/DesktopCapabilities.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

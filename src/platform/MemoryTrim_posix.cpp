@@ -1,4 +1,4 @@
-#include "MemoryTrim.h"
+#include "platform/MemoryTrim.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,5 +1,5 @@
-#include "MemoryTrim.h"
-#include "WorkingSet.h"
+#include "platform/MemoryTrim.h"
+#include "platform/win/WorkingSet.h"
 
 void MemoryTrim::releaseFreedMemory()
 {

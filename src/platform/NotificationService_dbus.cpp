@@ -1,4 +1,4 @@
-#include "NotificationService.h"
+#include "platform/NotificationService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

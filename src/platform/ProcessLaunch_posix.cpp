@@ -1,4 +1,4 @@
-#include "ProcessLaunch.h"
+#include "platform/ProcessLaunch.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "ProcessLaunch.h"
-#include "ShellLaunch.h"
+#include "platform/ProcessLaunch.h"
+#include "platform/win/ShellLaunch.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
-#include "InstanceFiles_posix.h"
-#include "ShowRequests.h"
+#include "platform/InstanceFiles_posix.h"
+#include "platform/ShowRequests.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "NamedSignal.h"
-#include "ShowRequests.h"
-#include "Worker.h"
+#include "common/Worker.h"
+#include "platform/ShowRequests.h"
+#include "platform/win/NamedSignal.h"
 
 #include <QMetaObject>
 

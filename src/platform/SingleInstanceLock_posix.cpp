@@ -1,5 +1,5 @@
-#include "InstanceFiles_posix.h"
-#include "SingleInstanceLock.h"
+#include "platform/InstanceFiles_posix.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "NamedEventLock.h"
-#include "SingleInstanceLock.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/win/NamedEventLock.h"
 
 #include <memory>
 

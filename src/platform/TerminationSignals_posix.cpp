@@ -1,6 +1,6 @@
-#include "TerminationSignals.h"
-#include "UiThread.h"
-#include "Worker.h"
+#include "common/UiThread.h"
+#include "common/Worker.h"
+#include "platform/TerminationSignals.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "TerminationSignals.h"
-#include "TerminationWatch.h"
-#include "UiThread.h"
-#include "Worker.h"
+#include "common/UiThread.h"
+#include "common/Worker.h"
+#include "platform/TerminationSignals.h"
+#include "platform/win/TerminationWatch.h"
 
 #include <QObject>
 #include <QPointer>

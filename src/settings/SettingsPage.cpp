@@ -1,14 +1,14 @@
-#include "SettingsPage.h"
+#include "settings/SettingsPage.h"
 
-#include "AppPaths.h"
-#include "Autostart.h"
-#include "Background.h"
-#include "MemoryTrim.h"
-#include "PushClient.h"
-#include "ReminderLeads.h"
-#include "SwitchButton.h"
-#include "Toast.h"
-#include "UiStyle.h"
+#include "common/AppPaths.h"
+#include "common/Background.h"
+#include "core/push/PushClient.h"
+#include "core/reminders/ReminderLeads.h"
+#include "platform/Autostart.h"
+#include "platform/MemoryTrim.h"
+#include "ui/SwitchButton.h"
+#include "ui/Toast.h"
+#include "ui/UiStyle.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventTimes.h"
-#include "SettingsStore.h"
+#include "core/competition/EventTimes.h"
+#include "core/config/SettingsStore.h"
 
 #include <QWidget>
 #include <array>

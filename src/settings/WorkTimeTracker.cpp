@@ -1,6 +1,6 @@
-#include "WorkTimeTracker.h"
+#include "settings/WorkTimeTracker.h"
 
-#include "WorkTime.h"
+#include "core/config/WorkTime.h"
 
 #include <QLabel>
 #include <QTimer>

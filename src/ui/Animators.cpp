@@ -1,4 +1,4 @@
-#include "Animators.h"
+#include "ui/Animators.h"
 
 TweenAnimator& pageSlideAnimator()
 {

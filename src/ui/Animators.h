@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TweenAnimator.h"
+#include "ui/TweenAnimator.h"
 
 // The program's two long-lived animators, created on first use (on the user-interface thread) and kept
 // until the program ends.

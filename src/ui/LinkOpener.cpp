@@ -1,6 +1,6 @@
-#include "LinkOpener.h"
+#include "ui/LinkOpener.h"
 
-#include "Toast.h"
+#include "ui/Toast.h"
 
 #include <QDesktopServices>
 

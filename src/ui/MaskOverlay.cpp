@@ -1,4 +1,4 @@
-#include "MaskOverlay.h"
+#include "ui/MaskOverlay.h"
 
 #include <QEvent>
 #include <QPainter>

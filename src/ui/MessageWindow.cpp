@@ -1,10 +1,10 @@
-#include "MessageWindow.h"
+#include "ui/MessageWindow.h"
 
-#include "DialogAnswers.h"
-#include "MaskOverlay.h"
-#include "ModalWait.h"
-#include "UiPictures.h"
-#include "UiStyle.h"
+#include "common/DialogAnswers.h"
+#include "common/ModalWait.h"
+#include "ui/MaskOverlay.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QFontMetrics>

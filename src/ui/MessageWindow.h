@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UiPictures.h"
-#include "UiStyle.h"
-#include "WindowFrame.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
+#include "ui/WindowFrame.h"
 
 #include <QPointer>
 #include <QRect>

@@ -1,8 +1,8 @@
-#include "NoticeWindow.h"
+#include "ui/NoticeWindow.h"
 
-#include "SpinnerPicture.h"
-#include "UiPictures.h"
-#include "UiStyle.h"
+#include "ui/SpinnerPicture.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QLabel>
 #include <cmath>

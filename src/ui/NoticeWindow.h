@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowFrame.h"
+#include "ui/WindowFrame.h"
 
 class QLabel;
 class SpinnerPicture;

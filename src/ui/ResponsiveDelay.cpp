@@ -1,6 +1,6 @@
-#include "ResponsiveDelay.h"
+#include "ui/ResponsiveDelay.h"
 
-#include "ModalWait.h"
+#include "common/ModalWait.h"
 
 #include <QTimer>
 #include <limits>

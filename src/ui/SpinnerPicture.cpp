@@ -1,6 +1,6 @@
-#include "SpinnerPicture.h"
+#include "ui/SpinnerPicture.h"
 
-#include "UiPictures.h"
+#include "ui/UiPictures.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "SwitchButton.h"
+#include "ui/SwitchButton.h"
 
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
 
 #include <QAccessibleWidget>
 #include <QFocusEvent>

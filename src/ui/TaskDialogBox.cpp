@@ -1,9 +1,9 @@
-#include "TaskDialogBox.h"
+#include "ui/TaskDialogBox.h"
 
-#include "DialogAnswers.h"
-#include "ModalWait.h"
-#include "UiPictures.h"
-#include "UiStyle.h"
+#include "common/DialogAnswers.h"
+#include "common/ModalWait.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "Toast.h"
+#include "ui/Toast.h"
 
-#include "Animators.h"
-#include "ToastWindow.h"
-#include "UiPictures.h"
+#include "ui/Animators.h"
+#include "ui/ToastWindow.h"
+#include "ui/UiPictures.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "ToastWindow.h"
+#include "ui/ToastWindow.h"
 
-#include "DesktopCapabilities.h"
-#include "UiStyle.h"
+#include "platform/DesktopCapabilities.h"
+#include "ui/UiStyle.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "TweenAnimator.h"
+#include "ui/TweenAnimator.h"
 
 #include <QThread>
 #include <QTimerEvent>

@@ -1,6 +1,6 @@
-#include "UiPictures.h"
+#include "ui/UiPictures.h"
 
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
 
 #include <QFile>
 #include <QGuiApplication>

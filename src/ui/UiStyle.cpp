@@ -1,4 +1,4 @@
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QFrame>

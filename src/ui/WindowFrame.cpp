@@ -1,6 +1,6 @@
-#include "WindowFrame.h"
+#include "ui/WindowFrame.h"
 
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
-#include "UpdateChecks.h"
+#include "update/UpdateChecks.h"
 
-#include "PushClient.h"
-#include "UiThread.h"
-#include "Worker.h"
+#include "common/UiThread.h"
+#include "common/Worker.h"
+#include "core/push/PushClient.h"
 
 #include <QThread>
 

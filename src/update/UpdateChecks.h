@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateService.h"
+#include "core/release/UpdateService.h"
 
 #include <QMutex>
 #include <QSet>

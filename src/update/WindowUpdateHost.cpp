@@ -1,9 +1,9 @@
-#include "WindowUpdateHost.h"
+#include "update/WindowUpdateHost.h"
 
-#include "MessageWindow.h"
-#include "ProcessLaunch.h"
-#include "TaskDialogBox.h"
-#include "UiThread.h"
+#include "common/UiThread.h"
+#include "platform/ProcessLaunch.h"
+#include "ui/MessageWindow.h"
+#include "ui/TaskDialogBox.h"
 
 #include <memory>
 

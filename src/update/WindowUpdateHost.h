@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateChecks.h"
+#include "update/UpdateChecks.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "Installer.h"
+#include "updater/Installer.h"
 
-#include "DataFiles.h"
-#include "FileSystem.h"
-#include "PackageUnpacker.h"
-#include "UpdaterPaths.h"
+#include "common/DataFiles.h"
+#include "common/FileSystem.h"
+#include "updater/PackageUnpacker.h"
+#include "updater/UpdaterPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "PackageUnpacker.h"
+#include "updater/PackageUnpacker.h"
 
-#include "FileSystem.h"
-#include "UpdaterPaths.h"
+#include "common/FileSystem.h"
+#include "updater/UpdaterPaths.h"
 
 #include <QFile>
 #include <QSet>

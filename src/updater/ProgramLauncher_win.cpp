@@ -1,4 +1,4 @@
-#include "ProgramLauncher.h"
+#include "updater/ProgramLauncher.h"
 
 #include <QDir>
 #include <string>

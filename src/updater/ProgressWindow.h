@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateRun.h"
+#include "updater/UpdateRun.h"
 
 #include <QWidget>
 

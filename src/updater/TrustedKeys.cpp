@@ -1,7 +1,7 @@
-#include "TrustedKeys.h"
+#include "updater/TrustedKeys.h"
 
-#include "PackageVerifier.h"
-#include "UpdaterPaths.h"
+#include "core/release/PackageVerifier.h"
+#include "updater/UpdaterPaths.h"
 
 QByteArray TrustedKeys::releaseKey()
 {

@@ -1,4 +1,4 @@
-#include "TrustedKeys.h"
+#include "updater/TrustedKeys.h"
 
 #include <QFile>
 #include <fcntl.h>

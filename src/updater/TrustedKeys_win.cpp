@@ -1,5 +1,5 @@
-#include "FileSystem.h"
-#include "TrustedKeys.h"
+#include "common/FileSystem.h"
+#include "updater/TrustedKeys.h"
 
 // Who may write a file on Windows is a matter of its access control list, inherited from folders the
 // program does not choose; a check as strict as the POSIX one is not made here, so the local key file

@@ -1,7 +1,7 @@
-#include "UpdateLog.h"
+#include "updater/UpdateLog.h"
 
-#include "AppPaths.h"
-#include "FileSystem.h"
+#include "common/AppPaths.h"
+#include "common/FileSystem.h"
 
 #include <QDateTime>
 #include <QDir>

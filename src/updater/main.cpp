@@ -2,19 +2,19 @@
 // right after. See UpdateRun for what it does.
 //   --unattended         no windows: the outcome goes to the log, standard error and the exit code
 //   --step-pause-ms=N    (tests) a pause before every step of the file replacement
-#include "AppPaths.h"
-#include "DialogAnswers.h"
-#include "Installer.h"
-#include "InstanceKey.h"
-#include "ModalWait.h"
-#include "ProgramLauncher.h"
-#include "ProgressWindow.h"
-#include "SingleInstanceLock.h"
-#include "UiThread.h"
-#include "UpdateLog.h"
-#include "UpdateRun.h"
-#include "UpdaterPaths.h"
-#include "Worker.h"
+#include "common/AppPaths.h"
+#include "common/DialogAnswers.h"
+#include "common/InstanceKey.h"
+#include "common/ModalWait.h"
+#include "common/UiThread.h"
+#include "common/Worker.h"
+#include "platform/SingleInstanceLock.h"
+#include "updater/Installer.h"
+#include "updater/ProgramLauncher.h"
+#include "updater/ProgressWindow.h"
+#include "updater/UpdateLog.h"
+#include "updater/UpdateRun.h"
+#include "updater/UpdaterPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
-#include "CompetitionDetailWindow.h"
+#include "widgets/CompetitionDetailWindow.h"
 
-#include "Clock.h"
-#include "DetailCopyText.h"
-#include "DialogTitleStrip.h"
-#include "EscapeCloses.h"
-#include "LinkOpener.h"
-#include "Toast.h"
-#include "UiStyle.h"
-#include "ValueLabel.h"
+#include "common/Clock.h"
+#include "core/competition/DetailCopyText.h"
+#include "ui/LinkOpener.h"
+#include "ui/Toast.h"
+#include "ui/UiStyle.h"
+#include "widgets/DialogTitleStrip.h"
+#include "widgets/EscapeCloses.h"
+#include "widgets/ValueLabel.h"
 
 #include <QApplication>
 #include <QClipboard>

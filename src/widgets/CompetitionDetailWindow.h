@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CompetitionTiming.h"
-#include "WindowFrame.h"
+#include "core/competition/CompetitionTiming.h"
+#include "ui/WindowFrame.h"
 
 #include <QList>
 

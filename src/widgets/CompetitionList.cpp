@@ -1,7 +1,7 @@
-#include "CompetitionList.h"
+#include "widgets/CompetitionList.h"
 
-#include "CompetitionListItem.h"
-#include "UiStyle.h"
+#include "ui/UiStyle.h"
+#include "widgets/CompetitionListItem.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

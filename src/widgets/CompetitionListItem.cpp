@@ -1,9 +1,9 @@
-#include "CompetitionListItem.h"
+#include "widgets/CompetitionListItem.h"
 
-#include "Clock.h"
-#include "ListOrder.h"
-#include "ProfileFile.h"
-#include "UiStyle.h"
+#include "common/Clock.h"
+#include "common/ProfileFile.h"
+#include "core/competition/ListOrder.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QCollator>

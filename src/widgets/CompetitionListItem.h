@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompetitionTiming.h"
+#include "core/competition/CompetitionTiming.h"
 
 #include <QCollatorSortKey>
 #include <QList>

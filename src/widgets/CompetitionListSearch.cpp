@@ -1,9 +1,9 @@
-#include "CompetitionListSearch.h"
+#include "widgets/CompetitionListSearch.h"
 
-#include "CompetitionListItem.h"
-#include "ListOrder.h"
-#include "ListSearch.h"
-#include "UiStyle.h"
+#include "core/competition/ListOrder.h"
+#include "core/competition/ListSearch.h"
+#include "ui/UiStyle.h"
+#include "widgets/CompetitionListItem.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "DialogTitleStrip.h"
+#include "widgets/DialogTitleStrip.h"
 
-#include "UiPictures.h"
-#include "UiStyle.h"
-#include "WindowFrame.h"
+#include "ui/UiPictures.h"
+#include "ui/UiStyle.h"
+#include "ui/WindowFrame.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "DomesticDetailWindow.h"
+#include "widgets/DomesticDetailWindow.h"
 
-#include "DetailCopyText.h"
-#include "ValueLabel.h"
+#include "core/competition/DetailCopyText.h"
+#include "widgets/ValueLabel.h"
 
 #include <QGroupBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CompetitionDetailWindow.h"
-#include "CompetitionSheet.h"
+#include "core/competition/CompetitionSheet.h"
+#include "widgets/CompetitionDetailWindow.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "EscapeCloses.h"
+#include "widgets/EscapeCloses.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "RowContextMenu.h"
+#include "widgets/RowContextMenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

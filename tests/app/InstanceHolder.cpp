@@ -5,9 +5,9 @@
 //                             request, until it is killed
 //   instance_holder ask DIR   asks the copy holding the lock of DIR to show its window; reports
 //                             "delivered" or "undelivered" and ends
-#include "ShowRequests.h"
-#include "SingleInstance.h"
-#include "SingleInstanceLock.h"
+#include "app/SingleInstance.h"
+#include "platform/ShowRequests.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QCoreApplication>
 #include <cstdio>

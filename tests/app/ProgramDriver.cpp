@@ -8,13 +8,13 @@
 //   slide               starts a page slide and reports "sliding" while it runs
 //   second-copy [close] reports "notice-open" and what the second-copy notice shows; with "close", then
 //                       clicks its button
-#include "Animators.h"
-#include "Application.h"
-#include "MainWindow.h"
-#include "MessageWindow.h"
-#include "PictureButton.h"
-#include "Program.h"
-#include "SplashWindow.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/PictureButton.h"
+#include "app/Program.h"
+#include "app/SplashWindow.h"
+#include "ui/Animators.h"
+#include "ui/MessageWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Application.h"
-#include "FeedClient.h"
-#include "HttpRequest.h"
-#include "MainWindow.h"
-#include "MessageWindow.h"
-#include "PresetDialogs.h"
-#include "SettingsStore.h"
-#include "TaskDialogBox.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "Worker.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "common/HttpRequest.h"
+#include "common/Worker.h"
+#include "core/calendars/FeedClient.h"
+#include "core/config/SettingsStore.h"
+#include "tests/support/PresetDialogs.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "ui/MessageWindow.h"
+#include "ui/TaskDialogBox.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -4,16 +4,16 @@
 // them.
 // Usage: ShellScreenshots [output folder]
 
-#include "Application.h"
-#include "MainWindow.h"
-#include "PictureButton.h"
-#include "SettingsStore.h"
-#include "SplashWindow.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "Toast.h"
-#include "UiStyle.h"
-#include "WindowEffects.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/PictureButton.h"
+#include "app/SplashWindow.h"
+#include "app/WindowEffects.h"
+#include "core/config/SettingsStore.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Toast.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QDir>

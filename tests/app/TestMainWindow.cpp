@@ -1,10 +1,10 @@
-#include "Animators.h"
-#include "HomePage.h"
-#include "ModalWait.h"
-#include "PictureButton.h"
-#include "PresetDialogs.h"
-#include "ShellFixture.h"
-#include "Toast.h"
+#include "app/PictureButton.h"
+#include "common/ModalWait.h"
+#include "feeds/HomePage.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/support/PresetDialogs.h"
+#include "ui/Animators.h"
+#include "ui/Toast.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -4,11 +4,11 @@
 //
 // The situations are reached with program_driver, the real program (same start-up, event loop and exit
 // code) with a test hook that drives it into one situation and reports it on stdout.
-#include "DataFiles.h"
-#include "ProcessOutput.h"
-#include "SettingsStore.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "tests/support/ProcessOutput.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

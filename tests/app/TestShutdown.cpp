@@ -1,9 +1,9 @@
-#include "DomesticDetailWindow.h"
-#include "NoticeWindow.h"
-#include "PictureButton.h"
-#include "PresetDialogs.h"
-#include "ShellFixture.h"
-#include "SingleInstance.h"
+#include "app/PictureButton.h"
+#include "app/SingleInstance.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/support/PresetDialogs.h"
+#include "ui/NoticeWindow.h"
+#include "widgets/DomesticDetailWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // One running copy per program directory, across real processes (instance_holder stands for the other
 // copy): the lock, and a later copy's request that the running copy show its window.
-#include "AppPaths.h"
-#include "ShellFixture.h"
-#include "ShowRequests.h"
-#include "SingleInstance.h"
-#include "SingleInstanceLock.h"
+#include "app/SingleInstance.h"
+#include "common/AppPaths.h"
+#include "platform/ShowRequests.h"
+#include "platform/SingleInstanceLock.h"
+#include "tests/app/ShellFixture.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 // Each round writes the next generation into Key0, Key1, ... in order, with a body whose length grows
 // and wraps with the generation (see ProfileWriterState.h). A restarted writer first completes the round
 // that a kill interrupted, so the file always shows one point of a single sequence.
-#include "DataFiles.h"
-#include "ProfileFile.h"
-#include "ProfileWriterState.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "tests/common/ProfileWriterState.h"
 
 #include <QString>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "CompetitionSheet.h"
+#include "core/competition/CompetitionSheet.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "IsolatedRun.h"
-#include "ProfileFile.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "tests/common/IsolatedRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "HttpRequest.h"
-#include "HttpRules.h"
-#include "IsolatedRun.h"
-#include "TestHttpServer.h"
+#include "common/HttpRequest.h"
+#include "common/HttpRules.h"
+#include "tests/common/IsolatedRun.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -447,9 +447,10 @@ TEST_F(HttpRequestTest, MalformedUrlsFailWithoutAnyRequest)
     TestHttpServer server;
     server.serveBody(QStringLiteral("/x"), "body");
     const QString port = QString::number(server.port());
-    for (const QString& url : {QString(QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x")),
-                               QString(QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x")),
-                               QString(QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x")), QString()})
+    for (const QString& url :
+         {QString(QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/x")),
+          QString(QStringLiteral("http://127.0.0.1:") + port + QStringLiteral("x/x")),
+          QString(QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/x")), QString()})
         EXPECT_TRUE(HttpRequest(url).isEmpty()) << url.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }

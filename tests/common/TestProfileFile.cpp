@@ -1,7 +1,7 @@
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "ProfileFile.h"
-#include "TestSupport.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

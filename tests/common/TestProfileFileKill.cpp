@@ -1,6 +1,6 @@
-#include "DataFiles.h"
-#include "ProfileFile.h"
-#include "ProfileWriterState.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "tests/common/ProfileWriterState.h"
 
 #include <QDir>
 #include <QProcess>

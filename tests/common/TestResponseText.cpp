@@ -1,4 +1,4 @@
-#include "ResponseText.h"
+#include "common/ResponseText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TextExtract.h"
+#include "common/TextExtract.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "TestThread.h"
-#include "UiThread.h"
+#include "common/UiThread.h"
+#include "tests/support/TestThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 // What is checked is what the X server shows: positions and stacking are read back from the server,
 // not from Qt's own idea of its windows.
 
-#include "Animators.h"
-#include "DomesticDetailWindow.h"
-#include "Toast.h"
-#include "ToastWindow.h"
-#include "WindowFrame.h"
+#include "ui/Animators.h"
+#include "ui/Toast.h"
+#include "ui/ToastWindow.h"
+#include "ui/WindowFrame.h"
+#include "widgets/DomesticDetailWindow.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -2,16 +2,16 @@
 // documentation. Usage: EventPagesScreenshots [output folder] (default: the current folder). Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "Clock.h"
-#include "DateTimePicker.h"
-#include "DomesticDetailWindow.h"
-#include "EventActions.h"
-#include "EventEditorWindow.h"
-#include "PersonalEventList.h"
-#include "ReminderList.h"
-#include "TestSupport.h"
-#include "UiStyle.h"
-#include "WindowFrame.h"
+#include "common/Clock.h"
+#include "core/personal/EventActions.h"
+#include "core/personal/ReminderList.h"
+#include "events/DateTimePicker.h"
+#include "events/EventEditorWindow.h"
+#include "events/PersonalEventList.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UiStyle.h"
+#include "ui/WindowFrame.h"
+#include "widgets/DomesticDetailWindow.h"
 
 #include <QApplication>
 #include <QDir>

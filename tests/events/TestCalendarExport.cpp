@@ -1,11 +1,11 @@
-#include "CalendarExport.h"
-#include "Clock.h"
-#include "DataFiles.h"
-#include "EventActions.h"
-#include "EventStore.h"
-#include "ScopedTimeZone.h"
-#include "SubscriptionFile.h"
-#include "TestSupport.h"
+#include "common/Clock.h"
+#include "common/DataFiles.h"
+#include "core/personal/CalendarExport.h"
+#include "core/personal/EventActions.h"
+#include "core/personal/EventStore.h"
+#include "core/personal/SubscriptionFile.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 // for byte the same. Run on Linux and on Windows, that makes each side's files the other side's input.
 //
 // To write the fixture again: VANTREL_EXCHANGE_DATA_OUT=tests/fixtures/exchange-data test_data_exchange
-#include "AppPaths.h"
-#include "Clock.h"
-#include "EventActions.h"
-#include "EventStore.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/EventActions.h"
+#include "core/personal/EventStore.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "DateTimePicker.h"
-#include "EventEditorWindow.h"
-#include "EventStore.h"
-#include "FeedPagesTestSupport.h"
-#include "UiStyle.h"
+#include "common/Clock.h"
+#include "core/personal/EventStore.h"
+#include "events/DateTimePicker.h"
+#include "events/EventEditorWindow.h"
+#include "tests/feeds/FeedPagesTestSupport.h"
+#include "ui/UiStyle.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "EventStatus.h"
-#include "EventStore.h"
-#include "ScopedTimeZone.h"
-#include "StatusTexts.h"
-#include "TestSupport.h"
+#include "common/Clock.h"
+#include "core/competition/StatusTexts.h"
+#include "core/personal/EventStatus.h"
+#include "core/personal/EventStore.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <climits>

@@ -1,17 +1,17 @@
 // The personal list inside the real main window: the start-up loader, the page navigation and a Data
 // folder written on Windows.
 
-#include "Clock.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "DomesticDetailWindow.h"
-#include "EventStore.h"
-#include "HomePage.h"
-#include "PersonalEventList.h"
-#include "PictureButton.h"
-#include "ShellFixture.h"
-#include "SplashWindow.h"
-#include "ValueLabel.h"
+#include "app/PictureButton.h"
+#include "app/SplashWindow.h"
+#include "common/Clock.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "core/personal/EventStore.h"
+#include "events/PersonalEventList.h"
+#include "feeds/HomePage.h"
+#include "tests/app/ShellFixture.h"
+#include "widgets/DomesticDetailWindow.h"
+#include "widgets/ValueLabel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,20 +2,20 @@
 // PNG files, for the documentation. Usage: FeedPagesScreenshots [output folder] (default: the current
 // folder). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "Clock.h"
-#include "CompetitionList.h"
-#include "DomesticDetailWindow.h"
-#include "DomesticListPage.h"
-#include "EventStore.h"
-#include "FeedClient.h"
-#include "HomePage.h"
-#include "HomeStatistics.h"
-#include "InternationalDetailWindow.h"
-#include "InternationalListPage.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "UiStyle.h"
-#include "WindowFrame.h"
+#include "common/Clock.h"
+#include "core/calendars/FeedClient.h"
+#include "core/personal/EventStore.h"
+#include "feeds/DomesticListPage.h"
+#include "feeds/HomePage.h"
+#include "feeds/HomeStatistics.h"
+#include "feeds/InternationalDetailWindow.h"
+#include "feeds/InternationalListPage.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UiStyle.h"
+#include "ui/WindowFrame.h"
+#include "widgets/CompetitionList.h"
+#include "widgets/DomesticDetailWindow.h"
 
 #include <QApplication>
 #include <QDir>

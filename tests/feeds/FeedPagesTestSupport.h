@@ -2,12 +2,12 @@
 
 // Helpers shared by the GUI tests of the competition pages and the home page.
 
-#include "FeedClient.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "TestThread.h"
-#include "Toast.h"
-#include "ToastWindow.h"
+#include "core/calendars/FeedClient.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestThread.h"
+#include "ui/Toast.h"
+#include "ui/ToastWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

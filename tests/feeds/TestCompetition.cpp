@@ -1,4 +1,4 @@
-#include "Competition.h"
+#include "core/calendars/Competition.h"
 
 #include <gtest/gtest.h>
 

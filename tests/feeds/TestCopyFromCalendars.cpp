@@ -1,13 +1,13 @@
-#include "Clock.h"
-#include "CodePage.h"
-#include "CompetitionList.h"
-#include "DomesticListPage.h"
-#include "EventActions.h"
-#include "EventStore.h"
-#include "FeedPagesTestSupport.h"
-#include "InternationalListPage.h"
-#include "MessageWindow.h"
-#include "PresetDialogs.h"
+#include "common/Clock.h"
+#include "common/CodePage.h"
+#include "core/personal/EventActions.h"
+#include "core/personal/EventStore.h"
+#include "feeds/DomesticListPage.h"
+#include "feeds/InternationalListPage.h"
+#include "tests/feeds/FeedPagesTestSupport.h"
+#include "tests/support/PresetDialogs.h"
+#include "ui/MessageWindow.h"
+#include "widgets/CompetitionList.h"
 
 #include <QAccessible>
 #include <QDir>

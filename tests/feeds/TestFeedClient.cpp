@@ -1,13 +1,13 @@
-#include "Clock.h"
-#include "FeedCache.h"
-#include "FeedClient.h"
-#include "HomeSummary.h"
-#include "HttpRequest.h"
-#include "JsonDocument.h"
-#include "ProfileFile.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "TestThread.h"
+#include "common/Clock.h"
+#include "common/HttpRequest.h"
+#include "common/ProfileFile.h"
+#include "core/calendars/FeedCache.h"
+#include "core/calendars/FeedClient.h"
+#include "core/calendars/HomeSummary.h"
+#include "core/calendars/JsonDocument.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestThread.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "FeedDecoding.h"
-#include "JsonDocument.h"
-#include "ResponseText.h"
-#include "TestSupport.h"
+#include "common/ResponseText.h"
+#include "core/calendars/FeedDecoding.h"
+#include "core/calendars/JsonDocument.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "EventStore.h"
-#include "FeedPagesTestSupport.h"
-#include "HomePage.h"
-#include "HomeStatistics.h"
+#include "common/Clock.h"
+#include "core/personal/EventStore.h"
+#include "feeds/HomePage.h"
+#include "feeds/HomeStatistics.h"
+#include "tests/feeds/FeedPagesTestSupport.h"
 
 #include <QAccessible>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "HomeSummary.h"
+#include "core/calendars/HomeSummary.h"
 
 #include <QTime>
 #include <gtest/gtest.h>

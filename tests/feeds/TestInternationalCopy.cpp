@@ -1,4 +1,4 @@
-#include "InternationalCopy.h"
+#include "core/calendars/InternationalCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "JsonDocument.h"
+#include "core/calendars/JsonDocument.h"
 
 #include <gtest/gtest.h>
 

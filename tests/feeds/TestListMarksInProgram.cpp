@@ -1,9 +1,9 @@
 // The calendars' marks of the user's own events in the running program: they follow a copy from a
 // calendar, a save in the editor and a delete on 我的赛事, whichever page makes it.
-#include "EventEditorWindow.h"
-#include "EventStore.h"
-#include "PersonalEventList.h"
-#include "ShellFixture.h"
+#include "core/personal/EventStore.h"
+#include "events/EventEditorWindow.h"
+#include "events/PersonalEventList.h"
+#include "tests/app/ShellFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The rules behind the lists' search row, order and "when" texts, without a display.
-#include "CompetitionTiming.h"
-#include "ListOrder.h"
-#include "ListSearch.h"
-#include "ScopedTimeZone.h"
+#include "core/competition/CompetitionTiming.h"
+#include "core/competition/ListOrder.h"
+#include "core/competition/ListSearch.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <QDateTime>
 #include <QTimeZone>

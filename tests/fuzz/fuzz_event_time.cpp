@@ -1,8 +1,8 @@
 // Event times: any text reads without a crash to a valid moment, its canonical form is stable, and
 // the canonical text of a valid date and time reads back to that date and time, in several time
 // zones (one with daylight-saving changes).
-#include "EventStatus.h"
-#include "FuzzCheck.h"
+#include "core/personal/EventStatus.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <QTimeZone>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feed Base64: agreement with a plain, several-pass decoder written from the rules, and the round trip
 // of any bytes through Qt's encoder.
-#include "FeedDecoding.h"
-#include "FuzzCheck.h"
+#include "core/calendars/FeedDecoding.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 

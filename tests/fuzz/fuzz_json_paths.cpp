@@ -1,8 +1,8 @@
 // JSON paths: any path on any document reads without a crash, a document parsed again from the same
 // text reads the same, and a document that keeps only the members a path names reads that path the
 // same as the whole document.
-#include "FuzzCheck.h"
-#include "JsonDocument.h"
+#include "core/calendars/JsonDocument.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The profile file: reads of any file do not crash, and a write changes only the line of its key
 // (or adds the key, or adds its section with the key at the end); reading the key then gives the
 // value back.
-#include "FuzzCheck.h"
-#include "ProfileFile.h"
+#include "common/ProfileFile.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <QDir>
 #include <QFile>

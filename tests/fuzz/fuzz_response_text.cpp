@@ -1,7 +1,7 @@
 // The percent layer and the UTF-8 reading of answers: bounds, and agreement of the forms that share
 // one definition.
-#include "FuzzCheck.h"
-#include "ResponseText.h"
+#include "common/ResponseText.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,7 @@
 // Text extraction: every result is a piece of the text it was cut from, for any markers, start and
 // case rule.
-#include "FuzzCheck.h"
-#include "TextExtract.h"
+#include "common/TextExtract.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 

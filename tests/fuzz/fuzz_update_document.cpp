@@ -1,7 +1,7 @@
 // The update document: parse never crashes, a refusal carries an error text, and an accepted
 // document keeps within the limits it promises.
-#include "FuzzCheck.h"
-#include "UpdateDocument.h"
+#include "core/release/UpdateDocument.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 

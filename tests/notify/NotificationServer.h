@@ -5,7 +5,7 @@
 // notification interface (Notify, CloseNotification, GetCapabilities, GetServerInformation; the signals
 // ActionInvoked and NotificationClosed). It records every notification it is asked to show, and the test
 // clicks them through its signals.
-#include "TestWait.h"
+#include "tests/support/TestWait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,9 +2,9 @@
 
 // What the push tests share: a push endpoint on the local test server that counts what it receives, the
 // pushes read back from its requests, and reminder lists written the way a user's editor writes them.
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "TestHttpServer.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QByteArray>
 #include <QList>

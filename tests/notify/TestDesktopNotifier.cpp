@@ -1,14 +1,14 @@
 // Desktop reminders against a notification service on a private session bus (dbus-daemon of the test's own,
 // the freedesktop interface): what the service is asked to show (summary, body, the click action), what a
 // click on it tells, and the tray icon's balloon where no service answers.
-#include "Clock.h"
-#include "DesktopNotifier.h"
-#include "NotificationServer.h"
-#include "NotificationService.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderScheduler.h"
-#include "TestSupport.h"
+#include "common/Clock.h"
+#include "core/personal/ReminderList.h"
+#include "notify/DesktopNotifier.h"
+#include "notify/ReminderScheduler.h"
+#include "platform/NotificationService.h"
+#include "tests/notify/NotificationServer.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>

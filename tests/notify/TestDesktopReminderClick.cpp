@@ -1,14 +1,14 @@
 // The desktop reminders in the real program, against a notification service on a private session bus: with
 // 桌面提醒 stored on, a reminder due at start reaches the service, and a click on it brings the main window
 // out of the background onto 我的赛事 with that event selected.
-#include "Clock.h"
-#include "EventStore.h"
-#include "NotificationServer.h"
-#include "NotificationService.h"
-#include "PersonalEventList.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ShellFixture.h"
+#include "common/Clock.h"
+#include "core/personal/EventStore.h"
+#include "core/personal/ReminderList.h"
+#include "events/PersonalEventList.h"
+#include "platform/NotificationService.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/notify/NotificationServer.h"
+#include "tests/notify/PushTestSupport.h"
 
 #include <QTreeWidget>
 

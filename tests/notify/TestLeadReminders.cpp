@@ -2,19 +2,19 @@
 // timers (with "只提醒一次" on) against a push endpoint on the local test server, and of the desktop timer
 // into a counting notification sink, driven by the settable clock; the record of what was sent in
 // Data/reminded.ini; and the lead times as conf.ini stores them.
-#include "Clock.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "LeadReminders.h"
-#include "ProfileFile.h"
-#include "PushTestSupport.h"
-#include "ReminderLeads.h"
-#include "ReminderList.h"
-#include "ReminderRecord.h"
-#include "ReminderScheduler.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "TestThread.h"
+#include "common/Clock.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/ReminderList.h"
+#include "core/reminders/LeadReminders.h"
+#include "core/reminders/ReminderLeads.h"
+#include "core/reminders/ReminderRecord.h"
+#include "notify/ReminderScheduler.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestThread.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "HttpRequest.h"
-#include "PushClient.h"
-#include "PushTestSupport.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
+#include "common/HttpRequest.h"
+#include "core/push/PushClient.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QMutex>
 #include <QUrlQuery>

@@ -1,14 +1,14 @@
 // The reminder timers' ticks without a display: which times of a reminder list are due and in what order,
 // and whole ticks against a push endpoint on the local test server, driven through real timers.
-#include "Clock.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "ProfileFile.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderScheduler.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/Clock.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "common/ProfileFile.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/ReminderList.h"
+#include "notify/ReminderScheduler.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // The real program in processes of its own: a second copy started in the same program directory ends
 // without taking the desktop reminders that are due, so the running copy (or the next start) still shows
 // them; a copy that runs alone takes them at its start.
-#include "Clock.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderRecord.h"
-#include "SettingsStore.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "TestWait.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/ReminderList.h"
+#include "core/reminders/ReminderRecord.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>

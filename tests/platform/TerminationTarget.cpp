@@ -3,7 +3,7 @@
 //   termination_target idle|busy
 // It prints "ready" once the watcher is installed; "handler on the ui thread" or "handler elsewhere" when
 // the handler runs; "ordinary exit" when the event loop has ended and the program returns by itself.
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,8 +1,8 @@
 // The GB18030 conversion of the Windows build, run here against the conversion of the Linux build
 // (CodePage, glibc's iconv), which it must match byte for byte. The two-byte codes come from iconv
 // here; under Wine, test_win_platform checks them from the system's code page 936.
-#include "CodePage.h"
-#include "Gb18030.h"
+#include "common/CodePage.h"
+#include "common/cp936/Gb18030.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "ProcessLaunch.h"
-#include "TestSupport.h"
+#include "platform/ProcessLaunch.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

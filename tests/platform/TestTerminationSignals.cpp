@@ -1,8 +1,8 @@
 // A termination request reaches the program's handler on its user-interface thread and ends the program
 // through its ordinary exit path; when that thread is busy and never gets to the handler, the watcher
 // ends the process itself, with exit code 0, within the bound.
-#include "TerminationSignals.h"
-#include "TestSupport.h"
+#include "platform/TerminationSignals.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

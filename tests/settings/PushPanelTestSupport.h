@@ -2,8 +2,8 @@
 
 // Watching the push panel from outside while its handlers run: the toasts it shows and how long the
 // user-interface thread went without handling its events.
-#include "Toast.h"
-#include "ToastWindow.h"
+#include "ui/Toast.h"
+#include "ui/ToastWindow.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -2,15 +2,15 @@
 // menu of a time's lead times. Run
 // it on a real X display with a window manager (tests/desktop/run-on-desktop.sh): it grabs the screen, so the
 // page looks as a user sees it. Usage: settings_screenshot [output folder]
-#include "Application.h"
-#include "MainWindow.h"
-#include "PictureButton.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "SwitchButton.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "UiStyle.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/PictureButton.h"
+#include "core/config/SettingsStore.h"
+#include "settings/SettingsPage.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QDir>

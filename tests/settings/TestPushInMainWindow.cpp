@@ -1,14 +1,14 @@
 // The push panel and the reminder timers in the real main window: the endpoint filled in at creation,
 // both timers running from the start and stopping themselves while their switch is off, and no push of
 // any kind after a restart until a switch is turned on again, whatever conf.ini holds.
-#include "Clock.h"
-#include "PictureButton.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderScheduler.h"
-#include "ShellFixture.h"
-#include "SwitchButton.h"
-#include "Toast.h"
+#include "app/PictureButton.h"
+#include "common/Clock.h"
+#include "core/personal/ReminderList.h"
+#include "notify/ReminderScheduler.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/notify/PushTestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/Toast.h"
 
 #include <QLineEdit>
 #include <QPointer>

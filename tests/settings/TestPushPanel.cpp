@@ -1,16 +1,16 @@
 // The push panel of the settings page on the offscreen platform, against a push endpoint on the local
 // test server: the endpoint box with its save and test buttons, the three push switches with their keys,
 // flags, timers and toasts, and the endpoint kept out of every output.
-#include "CodePage.h"
-#include "PushPanelTestSupport.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderScheduler.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "SwitchButton.h"
-#include "TestSupport.h"
-#include "Toast.h"
+#include "common/CodePage.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/ReminderList.h"
+#include "notify/ReminderScheduler.h"
+#include "settings/SettingsPage.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/settings/PushPanelTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // Pushes from the user-interface thread never freeze the window: the test push to a slow, a dead and a
 // hung endpoint, and a reminder tick with many due times, each measured as the longest time the event
 // loop went without running a 5 ms timer.
-#include "Clock.h"
-#include "PushPanelTestSupport.h"
-#include "PushTestSupport.h"
-#include "ReminderList.h"
-#include "ReminderScheduler.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "Toast.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/ReminderList.h"
+#include "notify/ReminderScheduler.h"
+#include "settings/SettingsPage.h"
+#include "tests/notify/PushTestSupport.h"
+#include "tests/settings/PushPanelTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Toast.h"
 
 #include <QDir>
 #include <QElapsedTimer>

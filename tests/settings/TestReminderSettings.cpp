@@ -2,15 +2,15 @@
 // out once (a drop-down per time whose menu checks leads, each stored at once however it is checked), the
 // switches 桌面提醒 and 只提醒一次 as start-up restores them, and the row that shows where the calendar
 // subscription file is and copies its path.
-#include "AppPaths.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "PushPanelTestSupport.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "SwitchButton.h"
-#include "TestSupport.h"
-#include "Toast.h"
+#include "common/AppPaths.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "settings/SettingsPage.h"
+#include "tests/settings/PushPanelTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/Toast.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,14 +1,14 @@
 // The settings page and the work-time tracker in the real main window: the page at its index, the
 // stored settings and today's count applied during creation, the background-start switch set when
 // start-up completes, and the count stored by the tray's exit.
-#include "Clock.h"
-#include "PictureButton.h"
-#include "PresetDialogs.h"
-#include "SettingsPage.h"
-#include "ShellFixture.h"
-#include "SwitchButton.h"
-#include "WorkTime.h"
-#include "WorkTimeTracker.h"
+#include "app/PictureButton.h"
+#include "common/Clock.h"
+#include "core/config/WorkTime.h"
+#include "settings/SettingsPage.h"
+#include "settings/WorkTimeTracker.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/support/PresetDialogs.h"
+#include "ui/SwitchButton.h"
 
 #include <QLabel>
 #include <QMenu>

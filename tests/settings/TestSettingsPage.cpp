@@ -2,14 +2,14 @@
 // switch (mouse, key, label, or a screen reader's action) stores its key, applies its effect or reports
 // it by a signal, and confirms the new state with a toast on the main window; the stored settings are
 // applied from a conf.ini as Windows writes it.
-#include "Autostart.h"
-#include "CodePage.h"
-#include "PushPanelTestSupport.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "SwitchButton.h"
-#include "TestSupport.h"
-#include "Toast.h"
+#include "common/CodePage.h"
+#include "core/config/SettingsStore.h"
+#include "platform/Autostart.h"
+#include "settings/SettingsPage.h"
+#include "tests/settings/PushPanelTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/Toast.h"
 
 #include <QAccessible>
 #include <QApplication>

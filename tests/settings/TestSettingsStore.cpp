@@ -1,9 +1,9 @@
-#include "AppPaths.h"
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "IsolatedRun.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/AppPaths.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "tests/common/IsolatedRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

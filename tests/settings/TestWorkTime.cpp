@@ -1,7 +1,7 @@
-#include "Clock.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "WorkTime.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/config/WorkTime.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

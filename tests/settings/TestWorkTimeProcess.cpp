@@ -1,10 +1,10 @@
 // The real program in a process of its own: when the system asks it to end (SIGTERM, SIGINT, SIGHUP),
 // today's work time is stored with the seconds counted since the last save.
-#include "Clock.h"
-#include "SettingsStore.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "WorkTime.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/config/WorkTime.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

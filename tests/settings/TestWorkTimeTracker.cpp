@@ -1,10 +1,10 @@
 // The work-time tracker on a real label with its real timers: the count lives in the label's text, a
 // tick every second advances it, and the saves store it under the date of the moment of saving.
-#include "Clock.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "WorkTime.h"
-#include "WorkTimeTracker.h"
+#include "common/Clock.h"
+#include "core/config/SettingsStore.h"
+#include "core/config/WorkTime.h"
+#include "settings/WorkTimeTracker.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 // overlap the start-up with its readers of grss.ini and the clean-up of interrupted writes; the first
 // settings writer runs on the user-interface thread from a timer once start-up has completed, as a
 // switch's handler would. "running" on stdout says that start-up has completed.
-#include "Application.h"
-#include "Program.h"
-#include "SoakPlan.h"
-#include "SplashWindow.h"
+#include "app/Application.h"
+#include "app/Program.h"
+#include "app/SplashWindow.h"
+#include "tests/soak/SoakPlan.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "SoakCheck.h"
+#include "tests/soak/SoakCheck.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

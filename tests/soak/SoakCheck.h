@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoakPlan.h"
+#include "tests/soak/SoakPlan.h"
 
 #include <QHash>
 #include <QList>

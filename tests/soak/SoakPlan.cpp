@@ -1,12 +1,12 @@
-#include "SoakPlan.h"
+#include "tests/soak/SoakPlan.h"
 
-#include "AppPaths.h"
-#include "EventStore.h"
-#include "FeedCache.h"
-#include "ProfileFile.h"
-#include "ReminderRecord.h"
-#include "SettingsStore.h"
-#include "SubscriptionFile.h"
+#include "common/AppPaths.h"
+#include "common/ProfileFile.h"
+#include "core/calendars/FeedCache.h"
+#include "core/config/SettingsStore.h"
+#include "core/personal/EventStore.h"
+#include "core/personal/SubscriptionFile.h"
+#include "core/reminders/ReminderRecord.h"
 
 #include <QFile>
 #include <fcntl.h>

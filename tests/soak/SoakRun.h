@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoakCheck.h"
+#include "tests/soak/SoakCheck.h"
 
 #include <QByteArray>
 #include <cstdio>

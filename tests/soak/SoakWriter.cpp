@@ -3,10 +3,10 @@
 // Usage: soak_writer <program directory> <log file>
 // Like the program, it makes Data when missing and removes the temporary files of interrupted writes
 // before it writes anything.
-#include "AppPaths.h"
-#include "DataFiles.h"
-#include "SettingsStore.h"
-#include "SoakPlan.h"
+#include "common/AppPaths.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "tests/soak/SoakPlan.h"
 
 #include <QCoreApplication>
 #include <thread>

@@ -2,10 +2,10 @@
 // EventStore and ProfileFile while they are killed with SIGKILL at uniformly random moments. After every
 // kill, every file must be whole and hold every write the writers had reported done (see SoakPlan.h);
 // the checker reads the files with its own parser.
-#include "AppPaths.h"
-#include "DataFiles.h"
-#include "SoakCheck.h"
-#include "SoakRun.h"
+#include "common/AppPaths.h"
+#include "common/DataFiles.h"
+#include "tests/soak/SoakCheck.h"
+#include "tests/soak/SoakRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>

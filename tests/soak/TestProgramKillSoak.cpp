@@ -3,13 +3,13 @@
 // moments. After every kill the files must be whole and hold every save reported done, and the next
 // copy must start with them; at the end the shipped vantrel starts on them, cleans up what the cut
 // writes left and ends normally.
-#include "DataFiles.h"
-#include "ProcessOutput.h"
-#include "SettingsStore.h"
-#include "SoakCheck.h"
-#include "SoakRun.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "tests/soak/SoakCheck.h"
+#include "tests/soak/SoakRun.h"
+#include "tests/support/ProcessOutput.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

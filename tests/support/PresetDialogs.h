@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogAnswers.h"
+#include "common/DialogAnswers.h"
 
 #include <QHash>
 #include <QMutex>

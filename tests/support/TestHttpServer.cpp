@@ -1,6 +1,6 @@
-#include "TestHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
-#include "AppPaths.h"
+#include "common/AppPaths.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestWait.h"
+#include "tests/support/TestWait.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ThreadSanitizer.h"
-#include "Worker.h"
+#include "common/ThreadSanitizer.h"
+#include "common/Worker.h"
 
 #include <QThread>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "MaskOverlay.h"
-#include "MessageWindow.h"
-#include "PresetDialogs.h"
-#include "TestThread.h"
-#include "WindowFrame.h"
+#include "tests/support/PresetDialogs.h"
+#include "tests/support/TestThread.h"
+#include "ui/MaskOverlay.h"
+#include "ui/MessageWindow.h"
+#include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "NoticeWindow.h"
-#include "SpinnerPicture.h"
+#include "ui/NoticeWindow.h"
+#include "ui/SpinnerPicture.h"
 
 #include <QAccessible>
 #include <QLabel>

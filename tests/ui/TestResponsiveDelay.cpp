@@ -1,6 +1,6 @@
-#include "ModalWait.h"
-#include "ResponsiveDelay.h"
-#include "TestThread.h"
+#include "common/ModalWait.h"
+#include "tests/support/TestThread.h"
+#include "ui/ResponsiveDelay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

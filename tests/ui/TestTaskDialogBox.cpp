@@ -1,5 +1,5 @@
-#include "PresetDialogs.h"
-#include "TaskDialogBox.h"
+#include "tests/support/PresetDialogs.h"
+#include "ui/TaskDialogBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

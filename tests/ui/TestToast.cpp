@@ -1,6 +1,6 @@
-#include "Animators.h"
-#include "Toast.h"
-#include "ToastWindow.h"
+#include "ui/Animators.h"
+#include "ui/Toast.h"
+#include "ui/ToastWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

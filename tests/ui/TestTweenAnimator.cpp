@@ -1,6 +1,5 @@
-#include "TweenAnimator.h"
-
-#include "Animators.h"
+#include "ui/Animators.h"
+#include "ui/TweenAnimator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

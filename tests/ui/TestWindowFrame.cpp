@@ -1,6 +1,5 @@
-#include "WindowFrame.h"
-
-#include "MessageWindow.h"
+#include "ui/MessageWindow.h"
+#include "ui/WindowFrame.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateDocument.h"
+#include "core/release/UpdateDocument.h"
 
 #include <QByteArray>
 

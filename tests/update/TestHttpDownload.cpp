@@ -1,8 +1,8 @@
 // The download options of HttpRequest that the updater uses: a size limit of the caller's choosing,
 // the body handed over in pieces, progress, and the outcome with status and reason.
-#include "HttpRequest.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
+#include "common/HttpRequest.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The installer with the updater's own file among those it replaces while that updater runs: Windows
 // refuses to replace or delete the file of a running program, so the old file moves aside first.
-#include "DataFiles.h"
-#include "Installer.h"
-#include "TestSupport.h"
-#include "UpdaterPaths.h"
+#include "common/DataFiles.h"
+#include "tests/support/TestSupport.h"
+#include "updater/Installer.h"
+#include "updater/UpdaterPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

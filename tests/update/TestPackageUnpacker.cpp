@@ -1,5 +1,5 @@
-#include "PackageUnpacker.h"
-#include "UpdateTestSupport.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "updater/PackageUnpacker.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "PackageVerifier.h"
-#include "TrustedKeys.h"
-#include "UpdateTestSupport.h"
+#include "core/release/PackageVerifier.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "updater/TrustedKeys.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ProgressWindow.h"
+#include "updater/ProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "PackageEntry.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "UpdateChecks.h"
-#include "Worker.h"
+#include "common/Worker.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/update/PackageEntry.h"
+#include "update/UpdateChecks.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "UpdateDocument.h"
+#include "core/release/UpdateDocument.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // a declined update, and the background worker that only a completed start-up check starts and that
 // shutdown stops. The update service is a local server; the task dialogs answer with preset answers,
 // or are really shown where the test is about a question that is open.
-#include "HomePage.h"
-#include "PackageEntry.h"
-#include "PresetDialogs.h"
-#include "ShellFixture.h"
-#include "SwitchButton.h"
-#include "UiStyle.h"
-#include "VersionLabel.h"
+#include "app/VersionLabel.h"
+#include "feeds/HomePage.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/support/PresetDialogs.h"
+#include "tests/update/PackageEntry.h"
+#include "ui/SwitchButton.h"
+#include "ui/UiStyle.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,13 +1,13 @@
 // The update check at start-up in the real program, in a process of its own on the offscreen platform:
 // a hung update service holds neither start-up nor the exit, and an update that needs no question
 // starts the updater of the program directory (a stand-in here) and ends the program with exit code 0.
-#include "DataFiles.h"
-#include "PackageEntry.h"
-#include "ProcessLaunch.h"
-#include "ProcessOutput.h"
-#include "SettingsStore.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
+#include "common/DataFiles.h"
+#include "core/config/SettingsStore.h"
+#include "platform/ProcessLaunch.h"
+#include "tests/support/ProcessOutput.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/update/PackageEntry.h"
 
 #include <QElapsedTimer>
 #include <QFile>

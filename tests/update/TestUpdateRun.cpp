@@ -1,14 +1,14 @@
 // The update run inside the test process, for what a real process cannot be driven to: a cancel in
 // the middle of a download, a program that does not end, and the messages of failed checks.
-#include "AppPaths.h"
-#include "CodePage.h"
-#include "InstanceKey.h"
-#include "SingleInstanceLock.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "UpdateDocument.h"
-#include "UpdateRun.h"
-#include "UpdateTestSupport.h"
+#include "common/AppPaths.h"
+#include "common/CodePage.h"
+#include "common/InstanceKey.h"
+#include "core/release/UpdateDocument.h"
+#include "platform/SingleInstanceLock.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "updater/UpdateRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "HttpRequest.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "TestThread.h"
-#include "UpdateService.h"
+#include "common/HttpRequest.h"
+#include "core/release/UpdateService.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestThread.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,10 +1,10 @@
 // The updater as a real process in a program directory of its own, against a real local HTTP server,
 // with small stand-in programs in place of the GUI program.
-#include "CodePage.h"
-#include "DataFiles.h"
-#include "TestHttpServer.h"
-#include "UpdateDocument.h"
-#include "UpdateTestSupport.h"
+#include "common/CodePage.h"
+#include "common/DataFiles.h"
+#include "core/release/UpdateDocument.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/update/UpdateTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,12 +1,12 @@
-#include "MessageWindow.h"
-#include "PresetDialogs.h"
-#include "ProcessLaunch.h"
-#include "TaskDialogBox.h"
-#include "TestHttpServer.h"
-#include "TestSupport.h"
-#include "TestThread.h"
-#include "UiThread.h"
-#include "WindowUpdateHost.h"
+#include "common/UiThread.h"
+#include "platform/ProcessLaunch.h"
+#include "tests/support/PresetDialogs.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestThread.h"
+#include "ui/MessageWindow.h"
+#include "ui/TaskDialogBox.h"
+#include "update/WindowUpdateHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>

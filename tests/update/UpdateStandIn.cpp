@@ -1,8 +1,8 @@
 // A stand-in for the program being updated. It records every start in started.log beside itself and
 // prints its version. With --hold it takes the single-instance lock of its directory and waits until
 // it is killed, like a running program. The broken variant ends with an error at once.
-#include "InstanceKey.h"
-#include "SingleInstanceLock.h"
+#include "common/InstanceKey.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QCoreApplication>
 #include <QFile>

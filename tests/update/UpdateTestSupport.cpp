@@ -1,6 +1,6 @@
-#include "UpdateTestSupport.h"
+#include "tests/update/UpdateTestSupport.h"
 
-#include "UpdateDocument.h"
+#include "core/release/UpdateDocument.h"
 
 #include <QCryptographicHash>
 #include <QFile>

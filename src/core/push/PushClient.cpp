@@ -1,7 +1,7 @@
-#include "PushClient.h"
+#include "core/push/PushClient.h"
 
-#include "HttpRequest.h"
-#include "ResponseText.h"
+#include "common/HttpRequest.h"
+#include "common/ResponseText.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "NamedEventLock.h"
+#include "platform/win/NamedEventLock.h"
 
 #include <windows.h>
 

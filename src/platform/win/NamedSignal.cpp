@@ -1,4 +1,4 @@
-#include "NamedSignal.h"
+#include "platform/win/NamedSignal.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ShellLaunch.h"
+#include "platform/win/ShellLaunch.h"
 
 // clang-format off
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "StartupShortcut.h"
+#include "platform/win/StartupShortcut.h"
 
 #include <objbase.h>
 #include <shlobj.h>

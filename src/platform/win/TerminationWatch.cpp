@@ -1,4 +1,4 @@
-#include "TerminationWatch.h"
+#include "platform/win/TerminationWatch.h"
 
 #include <mutex>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "WorkingSet.h"
+#include "platform/win/WorkingSet.h"
 
 #include <windows.h>
 

@@ -14,13 +14,13 @@
 //                                                  not; with "keep", holds it until killed
 //   test_win_platform raise-signal NAME            exit code 0 when it raised the signal NAME, 3 when
 //                                                  there was none
-#include "CodePage936.h"
-#include "NamedEventLock.h"
-#include "NamedSignal.h"
-#include "ShellLaunch.h"
-#include "StartupShortcut.h"
-#include "TerminationWatch.h"
-#include "WorkingSet.h"
+#include "common/cp936/CodePage936.h"
+#include "platform/win/NamedEventLock.h"
+#include "platform/win/NamedSignal.h"
+#include "platform/win/ShellLaunch.h"
+#include "platform/win/StartupShortcut.h"
+#include "platform/win/TerminationWatch.h"
+#include "platform/win/WorkingSet.h"
 
 #include <cstdio>
 #include <fstream>
