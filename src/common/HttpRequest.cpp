@@ -45,8 +45,9 @@ struct Transfer
     QByteArray body;
     qint64 received = 0;
     qint64 maxBodyBytes = defaultMaxBodyBytes;
-    bool tooLarge = false; // the body went past maxBodyBytes
-    bool sized = false;    // the body's room was reserved from the announced length
+    bool tooLarge = false;                // the body went past maxBodyBytes
+    bool sized = false;                   // the body's room was reserved from the announced length
+    QMap<QByteArray, QByteArray> headers; // of the answer being received
 
     bool shouldStop() const
     {
@@ -82,6 +83,27 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// Collects the answer's header lines; the status line of every answer (a redirect's, a 100 Continue)
+// starts the collection afresh, so only the last answer's headers remain.
+size_t collectHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        transfer->headers.clear();
+        return bytes;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return bytes;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    const auto existing = transfer->headers.constFind(name);
+    transfer->headers.insert(name, existing == transfer->headers.cend() ? value : *existing + ", " + value);
+    return bytes;
+}
+
 int checkStop(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t)
 {
     const auto* transfer = static_cast<Transfer*>(user);
@@ -112,11 +134,22 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
     };
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PATH_AS_IS, 1L); // the path goes out exactly as given, "/../" included
-    set(CURLOPT_HTTPGET, 1L);
+    const QByteArray& method = transfer->options->method;
+    const bool get = method.isEmpty() || method == "GET";
+    if (get) {
+        set(CURLOPT_HTTPGET, 1L);
+    } else {
+        // The body goes out as given, with its length; no "Expect: 100-continue" round trip.
+        set(CURLOPT_CUSTOMREQUEST, method.constData());
+        set(CURLOPT_POSTFIELDS, transfer->options->body.constData());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->options->body.size()));
+        if (method == "HEAD")
+            set(CURLOPT_NOBODY, 1L);
+    }
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_FOLLOWLOCATION, get ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, maxRedirects);
     // No proxy at all: an empty proxy also overrides http_proxy and friends from the environment.
     set(CURLOPT_PROXY, "");
@@ -143,6 +176,8 @@ bool configure(CURL* easy, const QByteArray& url, const QByteArray& userAgent, c
 #endif
     set(CURLOPT_WRITEFUNCTION, appendBody);
     set(CURLOPT_WRITEDATA, transfer);
+    set(CURLOPT_HEADERFUNCTION, collectHeader);
+    set(CURLOPT_HEADERDATA, transfer);
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, checkStop);
     set(CURLOPT_XFERINFODATA, transfer);
@@ -212,7 +247,10 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
         return {};
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const QString& line : httpHeaderLines(headerText, url)) {
+    QStringList headerLines = httpHeaderLines(headerText, url);
+    if (!options.method.isEmpty() && options.method != "GET")
+        headerLines.append(QStringLiteral("Expect:")); // no 100-continue wait before the body
+    for (const QString& line : std::as_const(headerLines)) {
         curl_slist* appended = curl_slist_append(headers.get(), line.toUtf8().constData());
         if (!appended)
             return {};
@@ -231,6 +269,7 @@ QByteArray HttpRequest(const QString& url, const QString& headerText, const Http
     long status = 0;
     if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         outcome.status = status;
+    outcome.headers = std::move(transfer.headers);
     if (result != CURLE_OK) {
         outcome.error = QString::fromUtf8(curl_easy_strerror(result));
         outcome.bodyTooLarge = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED;

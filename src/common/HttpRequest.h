@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -12,10 +13,20 @@ struct HttpOutcome
     QString error;   // the transfer library's reason when not ok
     // Not ok because the body (announced or received) was longer than the largest body accepted.
     bool bodyTooLarge = false;
+    // The header lines of the last answer, names in lower case (ETag, Location, Retry-After ...); a
+    // repeated header's values joined by ", ".
+    QMap<QByteArray, QByteArray> headers;
+    // The value of one answer header by name in any letter case; empty when it was not sent.
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
 };
 
 struct HttpOptions
 {
+    // The request method: GET unless set ("POST", "PUT", "DELETE", "PROPFIND", "REPORT" ...). A method
+    // other than GET sends `body` (also when empty) and follows no redirect: the caller gets the 3xx
+    // answer with its Location header and decides.
+    QByteArray method;
+    QByteArray body;
     // Polled at least every 100 ms during a transfer; true aborts it (result: empty bytes).
     std::function<bool()> cancelled;
     // The largest body accepted, in bytes; 0 keeps the default (32 MiB). A longer body fails the request.
@@ -33,7 +44,8 @@ struct HttpOptions
     HttpOutcome* outcome = nullptr;
 };
 
-// The program's one blocking HTTP GET, on the calling thread. Returns the whole body whatever the
+// The program's one blocking HTTP request (GET unless HttpOptions::method says otherwise), on the calling
+// thread. Returns the whole body whatever the
 // status code, or empty bytes on any failure. A transfer also aborts when the calling QThread has been
 // asked to stop (QThread::requestInterruption) or the process is shutting down (requestHttpShutdown).
 //   URL: "https://" in any case means TLS (default port 443); anything else is plain HTTP (port 80),

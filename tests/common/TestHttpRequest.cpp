@@ -415,6 +415,75 @@ TEST_F(HttpRequestTest, ServerSeesTheHeaderLinesAndOneUserAgent)
     }
 }
 
+TEST_F(HttpRequestTest, OtherMethodsSendTheirBodyAsGivenAndReturnTheAnswersHeaders)
+{
+    TestHttpServer server;
+    server.serveHandler(QStringLiteral("/hook"), [](const TestHttpServer::Request& request) {
+        TestHttpServer::Response response;
+        response.status = request.method == QStringLiteral("DELETE") ? 204 : 201;
+        response.body = request.method == QStringLiteral("DELETE") ? QByteArray() : "made";
+        response.headers.insert(QStringLiteral("ETag"), QStringLiteral("\"v2\""));
+        response.headers.insert(QStringLiteral("Retry-After"), QStringLiteral("7"));
+        return response;
+    });
+    const QByteArray json = "{\"msg_type\":\"text\",\"content\":{\"text\":\"比赛开始\"}}";
+    const struct
+    {
+        QByteArray method;
+        QByteArray body;
+        QString headerText;
+        long status;
+    } cases[] = {
+        {"POST", json, QStringLiteral("Content-Type: application/json; charset=utf-8"), 201},
+        {"PUT", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n",
+         QStringLiteral("Content-Type: text/calendar\r\nIf-None-Match: *"), 201},
+        {"DELETE", {}, QStringLiteral("If-Match: \"v1\""), 204},
+        {"PATCH", {}, {}, 201},
+    };
+    for (const auto& c : cases) {
+        HttpOutcome outcome;
+        HttpOptions options;
+        options.method = c.method;
+        options.body = c.body;
+        options.outcome = &outcome;
+        HttpRequest(server.baseUrl() + QStringLiteral("/hook"), c.headerText, options);
+        EXPECT_TRUE(outcome.ok) << c.method.constData();
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.header("etag"), QByteArray("\"v2\""));
+        EXPECT_EQ(outcome.header("Retry-After"), QByteArray("7"));
+
+        const TestHttpServer::Request request = server.requests().constLast();
+        EXPECT_EQ(request.method.toUtf8(), c.method);
+        EXPECT_EQ(request.body, c.body) << c.method.constData();
+        EXPECT_EQ(request.headers.value(QStringLiteral("Content-Length")), QString::number(c.body.size()));
+        EXPECT_FALSE(request.headers.contains(QStringLiteral("Expect")));
+        for (const QString& line : c.headerText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const qsizetype colon = line.indexOf(u':');
+            EXPECT_EQ(request.headers.value(line.left(colon)), line.mid(colon + 1).trimmed());
+        }
+    }
+}
+
+TEST_F(HttpRequestTest, OnlyGetFollowsRedirects)
+{
+    TestHttpServer server;
+    server.serveRedirect(QStringLiteral("/moved"), QStringLiteral("/target"), 301);
+    server.serveBody(QStringLiteral("/target"), "here");
+
+    EXPECT_EQ(HttpRequest(server.baseUrl() + QStringLiteral("/moved")), QByteArray("here"));
+
+    HttpOutcome outcome;
+    HttpOptions options;
+    options.method = "POST";
+    options.body = "{}";
+    options.outcome = &outcome;
+    HttpRequest(server.baseUrl() + QStringLiteral("/moved"), {}, options);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.status, 301);
+    EXPECT_EQ(outcome.header("Location"), QByteArray("/target"));
+    EXPECT_EQ(server.requests().constLast().path, QStringLiteral("/moved"));
+}
+
 TEST_F(HttpRequestTest, UnsafeCharactersInTheUrlAreEncodedAndTheRestGoesOutAsTyped)
 {
     TestHttpServer server;

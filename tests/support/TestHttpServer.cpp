@@ -203,6 +203,7 @@ struct TestHttpServer::Impl
         const qsizetype question = target.indexOf(u'?');
         request.path = question < 0 ? target : target.left(question);
         request.rawQuery = question < 0 ? QString() : target.mid(question + 1);
+        request.body = QByteArray::fromStdString(httpRequest.body);
         for (const auto& [name, value] : httpRequest.headers) {
             if (isConnectionPseudoHeader(name))
                 continue;
@@ -260,6 +261,9 @@ TestHttpServer::TestHttpServer(Scheme scheme) : d(std::make_unique<Impl>())
     // Every path, including decoded ones that hold line breaks ("." would not match those).
     d->server->Get(R"([\s\S]*)", handler);
     d->server->Post(R"([\s\S]*)", handler);
+    d->server->Put(R"([\s\S]*)", handler);
+    d->server->Delete(R"([\s\S]*)", handler);
+    d->server->Patch(R"([\s\S]*)", handler);
 
     d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0)

@@ -39,6 +39,7 @@ public:
         QString path;                   // without the query, exactly as sent (still percent-encoded)
         QString rawQuery;               // the query exactly as sent, without "?"
         QMap<QString, QString> headers; // names as sent; a repeated header's values joined by ", "
+        QByteArray body;                // as received
     };
     struct Response
     {
